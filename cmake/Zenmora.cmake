@@ -2,7 +2,9 @@
 
 function(zm_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
-        -Wno-sign-conversion)
+        -Wno-sign-conversion
+        # GCC 12 warns falsely inside std::string concatenation (GCC bug 105329).
+        $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 endfunction()
 
 # zm_library(NAME SOURCES ... [DEPS ...])

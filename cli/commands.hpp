@@ -1,0 +1,26 @@
+// The commands of zenmora-cal. Each writes its whole output into a buffer, so that bad input found
+// halfway leaves stdout empty.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/args.hpp"
+
+namespace zenmora::cli {
+
+struct Command {
+    CommandSpec spec;
+    std::string_view usage;    // "tibetan FROM [TO] [--json]"
+    std::string_view summary;  // what it prints
+    void (*run)(const Arguments& args, std::string& out);
+};
+
+// The engine's conversions: tibetan, year, western.
+std::vector<Command> engineCommands();
+
+// Civil years the commands accept; the engine answers for exactly these.
+void requireSupportedYear(std::int64_t westernYear, std::string_view what);
+
+}  // namespace zenmora::cli

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include "cli/tests/cli_run.hpp"
+
+namespace zenmora::cli::testing {
+namespace {
+
+TEST(CliTibetan, OneLinePerCivilDay) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{"tibetan", "2025-04-15"}, "2025-04-15 2152-2-18-leap\n"},
+        {{"tibetan", "2024-07-06"}, "2024-07-06 2151-6-leap-1\n"},
+        {{"tibetan", "2025-02-27", "2025-02-28"}, "2025-02-27 2151-12-29\n2025-02-28 2152-1-1\n"},
+        {{"tibetan", "2025-04-02", "2025-04-03"}, "2025-04-02 2152-2-4\n2025-04-03 2152-2-6\n"},
+        {{"tibetan", "0807-01-01"}, "807-01-01 933-12-14\n"},  // the first day the calendar covers
+    };
+    for (const auto& c : cases) {
+        const auto result = runCli(c.args);
+        EXPECT_EQ(result.status, 0) << c.args[1];
+        EXPECT_EQ(result.out, c.out) << c.args[1];
+        EXPECT_EQ(result.err, "");
+    }
+    EXPECT_EQ(linesOf(runCli({"tibetan", "2024-01-01", "2024-12-31"}).out).size(), 366u);
+}
+
+TEST(CliTibetan, JsonLines) {
+    const auto result = runCli({"tibetan", "2025-04-15", "--json"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out,
+              R"({"iso":"2025-04-15","tibetan":"2152-2-18-leap","year":2152,"month":2,"isLeapMonth":false,)"
+              R"("isDoubledMonth":false,"date":18,"isLeapDay":true,"isDoubledDay":true,"isSkippedDay":false,)"
+              R"("isPreviousSkipped":false,"weekday":2})"
+              "\n");
+}
+
+TEST(CliYear, MonthsInTimeOrder) {
+    const auto result = runCli({"year", "2024"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto lines = linesOf(result.out);
+    ASSERT_EQ(lines.size(), 16u);
+    EXPECT_EQ(lines[0], "Tibetan year 2151, beginning in 2024");
+    EXPECT_EQ(lines[1], "The 38. year of the 17. rabjung cycle");
+    EXPECT_EQ(lines[2], "Wood Dragon, Male");
+    EXPECT_EQ(lines[3], "2151-1      2024-02-10 – 2024-03-10");
+    EXPECT_EQ(lines[8], "2151-6-leap 2024-07-06 – 2024-08-04  leap");
+    EXPECT_EQ(lines[9], "2151-6-main 2024-08-05 – 2024-09-02  main");
+
+    const auto json = runCli({"year", "2025", "--json"});
+    EXPECT_NE(json.out.find(R"("rabjung":"The 39. year of the 17. rabjung cycle")"), std::string::npos);
+    EXPECT_NE(json.out.find(R"({"month":"2152-1","number":1,"isLeapMonth":false,"isDoubledMonth":false,)"
+                            R"("startDate":"2025-02-28","endDate":"2025-03-29"})"),
+              std::string::npos);
+}
+
+TEST(CliWestern, CivilDateOfTibetanFields) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string prefix;
+    };
+    const Case cases[] = {
+        {{"western", "2152", "2", "18", "--leap-day"}, "2025-04-15 2152-2-18-leap  doubled day, first of two"},
+        {{"western", "2152", "2", "18"}, "2025-04-16 2152-2-18-main  doubled day, second of two"},
+        {{"western", "2152", "2", "5"}, "2025-04-02 2152-2-5  skipped"},
+        {{"western", "2151", "6", "1", "--leap-month"}, "2024-07-06 2151-6-leap-1"},
+        {{"western", "2152", "1", "1"}, "2025-02-28 2152-1-1  the day before is skipped"},
+    };
+    for (const auto& c : cases) {
+        const auto result = runCli(c.args);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out.rfind(c.prefix, 0), 0u) << result.out;
+    }
+}
+
+TEST(CliErrors, BadInputIsOneLineOnStderrAndStatusTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"tibetan"},
+        {"tibetan", "yesterday"},
+        {"tibetan", "2025-02-30"},
+        {"tibetan", "2025-03-02", "2025-03-01"},
+        {"tibetan", "0806-12-31"},
+        {"tibetan", "3200-01-01"},
+        {"tibetan", "2025-01-01", "--bogus"},
+        {"tibetan", "2025-01-01", "2025-01-02", "2025-01-03"},
+        {"year", "806"},
+        {"year", "3200"},
+        {"year", "20x5"},
+        {"western", "2152", "13", "1"},
+        {"western", "2152", "1", "31"},
+        {"western", "2152", "1", "0"},
+        {"western", "933", "1", "1"},
+        {"western", "2152", "1"},
+        {"frobnicate"},
+    };
+    for (const auto& args : cases) {
+        std::string joined;
+        for (const auto& a : args) joined += a + " ";
+        const auto result = runCli(args);
+        EXPECT_EQ(result.status, 2) << joined;
+        EXPECT_EQ(result.out, "") << joined;
+        EXPECT_EQ(linesOf(result.err).size(), 1u) << joined << ": " << result.err;
+        EXPECT_EQ(result.err.rfind("zenmora-cal: ", 0), 0u) << result.err;
+    }
+}
+
+TEST(CliHelp, ExplainsEveryCommand) {
+    const auto result = runCli({"--help"});
+    EXPECT_EQ(result.status, 0);
+    for (const char* command : {"tibetan FROM", "year WESTERN_YEAR", "western TIB_YEAR"}) {
+        EXPECT_NE(result.out.find(command), std::string::npos) << command;
+    }
+}
+
+}  // namespace
+}  // namespace zenmora::cli::testing

@@ -1,0 +1,87 @@
+// The one JSON writer for records: camelCase field names, null for an absent value. The CLI and the
+// WebAssembly bindings both write through it, so the page and `zenmora-cal --json` show the same
+// bytes for the same day.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/records.hpp"
+#include "model/records.hpp"
+
+namespace zenmora::model {
+
+// Appends JSON text; commas between members and elements are placed by the writer.
+class JsonWriter {
+public:
+    JsonWriter& beginObject();
+    JsonWriter& endObject();
+    JsonWriter& beginArray();
+    JsonWriter& endArray();
+    JsonWriter& key(std::string_view name);
+
+    JsonWriter& value(std::string_view text);
+    JsonWriter& value(const char* text) { return value(std::string_view(text)); }
+    JsonWriter& value(bool flag);
+    JsonWriter& value(int number) { return value(static_cast<std::int64_t>(number)); }
+    JsonWriter& value(std::int64_t number);
+    // The shortest decimal that reads back as the same double, as JavaScript writes numbers.
+    JsonWriter& value(double number);
+    JsonWriter& null();
+
+    template <typename T>
+    JsonWriter& value(const std::optional<T>& maybe) {
+        return maybe ? value(*maybe) : null();
+    }
+
+    template <typename T>
+    JsonWriter& field(std::string_view name, const T& v) {
+        key(name);
+        return value(v);
+    }
+
+    const std::string& text() const { return out_; }
+    std::string take() { return std::move(out_); }
+
+private:
+    void separate();
+
+    std::string out_;
+    bool needsComma_ = false;
+};
+
+// Shortest round-trip decimal text of a finite double; "null" for NaN and infinities, which JSON
+// cannot carry.
+std::string formatNumber(double number);
+
+void writeJson(JsonWriter& out, const Observance& observance);
+void writeJson(JsonWriter& out, const HaircutAdvice& haircut);
+void writeJson(JsonWriter& out, const EclipseRecord& eclipse);
+void writeJson(JsonWriter& out, const YearAttributes& attributes);
+void writeJson(JsonWriter& out, const DayRecord& record);
+
+void writeJson(JsonWriter& out, const engine::TibetanDate& date);
+void writeJson(JsonWriter& out, const engine::TibetanMonth& month);
+// The year with its months in time order (leap month before its main month).
+void writeJson(JsonWriter& out, const engine::TibetanYear& year);
+
+template <typename Record>
+std::string toJson(const Record& record) {
+    JsonWriter out;
+    writeJson(out, record);
+    return out.take();
+}
+
+template <typename Record>
+std::string toJson(const std::vector<Record>& records) {
+    JsonWriter out;
+    out.beginArray();
+    for (const auto& record : records) writeJson(out, record);
+    out.endArray();
+    return out.take();
+}
+
+}  // namespace zenmora::model

@@ -1,0 +1,7 @@
+# The core compiled to WebAssembly gives the same answers as the native build.
+set -euo pipefail
+export NODE_PATH=/usr/share/nodejs
+cmake --preset wasm >/dev/null
+cmake --build --preset wasm
+cmake --build --preset release --target zenmora-cal
+node ui/core/tests/engine-check.mjs build/wasm/ui/core build/release/cli/zenmora-cal

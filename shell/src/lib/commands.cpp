@@ -1,0 +1,217 @@
+#include "shell/src/lib/commands.hpp"
+
+#include <algorithm>
+#include <array>
+#include <span>
+
+namespace zenmora::shell {
+namespace {
+
+using nlohmann::json;
+
+enum class ArgType { text, boolean, id, any };
+
+struct ArgSpec {
+    std::string_view key;
+    ArgType type;
+    bool required = true;
+};
+
+enum class Access { granted, refused };
+
+struct CommandSpec {
+    std::string_view name;
+    Access access;
+    std::span<const ArgSpec> args;
+    Answer (CommandHandler::*run)(WindowLabel, const json&);
+};
+
+constexpr std::array<ArgSpec, 1> urlArgs{{{"url", ArgType::text}}};
+constexpr std::array<ArgSpec, 1> enabledArgs{{{"enabled", ArgType::boolean}}};
+constexpr std::array<ArgSpec, 1> titleArgs{{{"title", ArgType::text}}};
+constexpr std::array<ArgSpec, 2> emitArgs{{{"event", ArgType::text}, {"payload", ArgType::any, false}}};
+constexpr std::array<ArgSpec, 1> listenArgs{{{"event", ArgType::text}}};
+constexpr std::array<ArgSpec, 1> unlistenArgs{{{"id", ArgType::id}}};
+constexpr std::array<ArgSpec, 2> notifyArgs{{{"title", ArgType::text}, {"body", ArgType::text, false}}};
+
+// One rule for both windows. Window operations, the start-at-login service's own operations and
+// ending the process are refused: pages reach them only through the application's commands.
+const std::array commandTable{
+    CommandSpec{"quit_app", Access::granted, {}, &CommandHandler::quitApp},
+    CommandSpec{"open_url", Access::granted, urlArgs, &CommandHandler::openUrl},
+    CommandSpec{"hide_panel", Access::granted, {}, &CommandHandler::hidePanel},
+    CommandSpec{"set_autostart", Access::granted, enabledArgs, &CommandHandler::setAutostart},
+    CommandSpec{"set_tray_title", Access::granted, titleArgs, &CommandHandler::setTrayTitle},
+    CommandSpec{"frontend_ready", Access::granted, {}, &CommandHandler::frontendReady},
+    CommandSpec{"open_main_window", Access::granted, {}, &CommandHandler::openMainWindow},
+    CommandSpec{"open_login_items", Access::granted, {}, &CommandHandler::openLoginItems},
+    CommandSpec{"autostart_enabled", Access::granted, {}, &CommandHandler::autostartEnabled},
+
+    CommandSpec{"event|emit", Access::granted, emitArgs, &CommandHandler::emitEvent},
+    CommandSpec{"event|listen", Access::granted, listenArgs, &CommandHandler::listenEvent},
+    CommandSpec{"event|unlisten", Access::granted, unlistenArgs, &CommandHandler::unlistenEvent},
+    CommandSpec{"notification|is_permission_granted", Access::granted, {},
+                &CommandHandler::notificationPermissionGranted},
+    CommandSpec{"notification|request_permission", Access::granted, {},
+                &CommandHandler::requestNotificationPermission},
+    CommandSpec{"notification|notify", Access::granted, notifyArgs, &CommandHandler::notify},
+
+    CommandSpec{"window|show", Access::refused, {}, nullptr},
+    CommandSpec{"window|hide", Access::refused, {}, nullptr},
+    CommandSpec{"window|close", Access::refused, {}, nullptr},
+    CommandSpec{"window|set_focus", Access::refused, {}, nullptr},
+    CommandSpec{"window|set_position", Access::refused, {}, nullptr},
+    CommandSpec{"window|set_size", Access::refused, {}, nullptr},
+    CommandSpec{"window|minimize", Access::refused, {}, nullptr},
+    CommandSpec{"window|unminimize", Access::refused, {}, nullptr},
+    CommandSpec{"window|maximize", Access::refused, {}, nullptr},
+    CommandSpec{"autostart|enable", Access::refused, {}, nullptr},
+    CommandSpec{"autostart|disable", Access::refused, {}, nullptr},
+    CommandSpec{"autostart|is_enabled", Access::refused, {}, nullptr},
+    CommandSpec{"process|exit", Access::refused, {}, nullptr},
+};
+
+std::string quoted(std::string_view text) {
+    return "\"" + std::string{text} + "\"";
+}
+
+bool hasType(const json& value, ArgType type) {
+    switch (type) {
+        case ArgType::text: return value.is_string();
+        case ArgType::boolean: return value.is_boolean();
+        case ArgType::id: return value.is_number_unsigned();
+        case ArgType::any: return true;
+    }
+    return false;
+}
+
+std::string_view expectation(ArgType type) {
+    switch (type) {
+        case ArgType::text: return "a string";
+        case ArgType::boolean: return "a boolean";
+        case ArgType::id: return "an unsigned integer";
+        case ArgType::any: return "any value";
+    }
+    return "";
+}
+
+// The error for the first missing or mistyped argument, or empty.
+std::string checkArguments(const CommandSpec& spec, const json& args) {
+    if (!args.is_object())
+        return "invalid arguments for command " + quoted(spec.name) + ": expected an object";
+    for (const ArgSpec& arg : spec.args) {
+        const auto found = args.find(std::string{arg.key});
+        if (found == args.end() ? !arg.required : hasType(*found, arg.type)) continue;
+        return "invalid argument " + quoted(arg.key) + " for command " + quoted(spec.name) + ": expected " +
+               std::string{expectation(arg.type)};
+    }
+    return {};
+}
+
+Answer fromOutcome(const Outcome& outcome) {
+    return outcome.ok() ? Answer::result() : Answer::failure(outcome.error());
+}
+
+}  // namespace
+
+bool isOpenableUrl(std::string_view url) {
+    return url.starts_with("https://") || url.starts_with("webcal://");
+}
+
+Answer CommandHandler::handle(WindowLabel sender, std::string_view command, const json& args) {
+    const auto spec = std::find_if(commandTable.begin(), commandTable.end(),
+                                   [command](const CommandSpec& entry) { return entry.name == command; });
+    if (spec == commandTable.end()) return Answer::failure("command " + quoted(command) + " not found");
+    if (spec->access != Access::granted)
+        return Answer::failure("command " + quoted(command) + " is not allowed in window " +
+                               quoted(labelName(sender)));
+
+    const json& given = args.is_null() ? json::object() : args;
+    if (std::string error = checkArguments(*spec, given); !error.empty()) return Answer::failure(std::move(error));
+    return (this->*(spec->run))(sender, given);
+}
+
+Answer CommandHandler::quitApp(WindowLabel, const json&) {
+    shell_.platform().exitProcess(0);
+    return Answer::result();
+}
+
+Answer CommandHandler::openUrl(WindowLabel, const json& args) {
+    const std::string& url = args["url"].get_ref<const std::string&>();
+    if (!isOpenableUrl(url)) return Answer::failure(std::string{refusedSchemeError});
+    return fromOutcome(shell_.platform().openExternal(url));
+}
+
+Answer CommandHandler::hidePanel(WindowLabel, const json&) {
+    shell_.panel().hidePanel();
+    return Answer::result();
+}
+
+Answer CommandHandler::setAutostart(WindowLabel, const json& args) {
+    AutostartService& autostart = shell_.autostart();
+    return fromOutcome(args["enabled"].get<bool>() ? autostart.enable() : autostart.disable());
+}
+
+Answer CommandHandler::setTrayTitle(WindowLabel, const json& args) {
+    return fromOutcome(shell_.platform().setStatusTitle(args["title"].get_ref<const std::string&>()));
+}
+
+Answer CommandHandler::frontendReady(WindowLabel, const json&) {
+    if (!shell_.quietStart()) shell_.showMainWindowOnce();
+    return Answer::result();
+}
+
+Answer CommandHandler::openMainWindow(WindowLabel, const json&) {
+    shell_.panel().hidePanel();
+    return fromOutcome(shell_.showMainWindow());
+}
+
+Answer CommandHandler::openLoginItems(WindowLabel, const json&) {
+    std::string location = shell_.autostart().prepareLocation();
+    return fromOutcome(shell_.platform().openExternal(location));
+}
+
+Answer CommandHandler::autostartEnabled(WindowLabel, const json&) {
+    return Answer::result(shell_.autostart().query().value_or(false));
+}
+
+Answer CommandHandler::emitEvent(WindowLabel, const json& args) {
+    const std::string& event = args["event"].get_ref<const std::string&>();
+    if (!isValidEventName(event)) return Answer::failure("invalid event name " + quoted(event));
+    const json payload = args.contains("payload") ? args["payload"] : json{};
+    for (const EventRelay::Delivery& delivery : relay_.deliveriesFor(event)) {
+        const json message{{"event", event}, {"payload", payload}, {"ids", delivery.ids}};
+        // ASCII escapes keep the text safe to place inside a script.
+        shell_.platform().deliverEvent(delivery.window, message.dump(-1, ' ', true, json::error_handler_t::replace));
+    }
+    return Answer::result();
+}
+
+Answer CommandHandler::listenEvent(WindowLabel sender, const json& args) {
+    const std::string& event = args["event"].get_ref<const std::string&>();
+    if (!isValidEventName(event)) return Answer::failure("invalid event name " + quoted(event));
+    return Answer::result(relay_.listen(sender, event));
+}
+
+Answer CommandHandler::unlistenEvent(WindowLabel sender, const json& args) {
+    relay_.unlisten(sender, args["id"].get<std::uint64_t>());
+    return Answer::result();
+}
+
+Answer CommandHandler::notificationPermissionGranted(WindowLabel, const json&) {
+    return Answer::result(shell_.platform().notificationsAvailable());
+}
+
+Answer CommandHandler::requestNotificationPermission(WindowLabel, const json&) {
+    return Answer::result(shell_.platform().notificationsAvailable() ? "granted" : "denied");
+}
+
+Answer CommandHandler::notify(WindowLabel, const json& args) {
+    Platform& platform = shell_.platform();
+    if (!platform.notificationsAvailable()) return Answer::result();
+    const std::string body = args.contains("body") ? args["body"].get<std::string>() : std::string{};
+    platform.postNotification(args["title"].get_ref<const std::string&>(), body);
+    return Answer::result();
+}
+
+}  // namespace zenmora::shell

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "shell/src/lib/identity.hpp"
+#include "shell/src/lib/outcome.hpp"
+
+namespace zenmora::shell {
+
+struct Size {
+    double width = 0;
+    double height = 0;
+};
+
+// What the shell's logic asks of the desktop. Window operations may be called from any thread; the
+// platform carries them out on its main thread. Sizes and positions are physical pixels.
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    virtual bool hasWindow(WindowLabel label) = 0;
+    virtual Outcome showWindow(WindowLabel label) = 0;
+    virtual Outcome hideWindow(WindowLabel label) = 0;
+    virtual Outcome unminimizeWindow(WindowLabel label) = 0;
+    virtual Outcome focusWindow(WindowLabel label) = 0;
+    virtual Outcome moveWindow(WindowLabel label, int x, int y) = 0;
+    virtual std::optional<bool> isWindowVisible(WindowLabel label) = 0;
+    virtual std::optional<Size> windowOuterSize(WindowLabel label) = 0;
+
+    // Starts `work` on a thread of its own that nobody joins.
+    virtual Outcome spawnDetached(std::function<void()> work) = 0;
+    // Asks the event loop to end and the process to exit with `status`.
+    virtual void exitProcess(int status) = 0;
+    // Hands `target` as the single argument to the desktop's opener, without waiting for it.
+    virtual Outcome openExternal(const std::string& target) = 0;
+    // Puts the text on the status item; "the menu bar item is missing" when there is none.
+    virtual Outcome setStatusTitle(const std::string& title) = 0;
+    // Runs the page's event dispatch in the window: `deliveryJson` is {"event","payload","ids"}.
+    virtual void deliverEvent(WindowLabel label, const std::string& deliveryJson) = 0;
+
+    // Desktop notifications: whether a notification server is on the session bus, and posting one.
+    virtual bool notificationsAvailable() = 0;
+    virtual void postNotification(const std::string& title, const std::string& body) = 0;
+};
+
+// The start-at-login service. Each operation waits for its answer.
+class AutostartService {
+public:
+    virtual ~AutostartService() = default;
+    virtual Outcome enable() = 0;
+    virtual Outcome disable() = 0;
+    // Whether start at login is on; a failure is an error text.
+    virtual std::optional<bool> query(std::string* error = nullptr) = 0;
+};
+
+// The monotonic clock, and sleeping on it.
+class Clock {
+public:
+    using Moment = std::chrono::nanoseconds;  // since an arbitrary fixed origin
+    virtual ~Clock() = default;
+    virtual Moment now() = 0;
+    virtual void sleepFor(std::chrono::nanoseconds duration) = 0;
+};
+
+class SteadyClock final : public Clock {
+public:
+    Moment now() override;
+    void sleepFor(std::chrono::nanoseconds duration) override;
+};
+
+}  // namespace zenmora::shell
