@@ -49,7 +49,9 @@ template <std::size_t N>
 double interpolate(const std::array<int, N>& table, double x) {
     const double k = std::floor(x);
     const double phi = x - k;
-    const auto index = static_cast<std::size_t>(floorMod(static_cast<std::int64_t>(k), N));
+    // k is a whole number far below 2^53, so this modulo is exact in doubles, and cheaper than
+    // integer division on the conversion's hot path.
+    const auto index = static_cast<std::size_t>(k - static_cast<double>(N) * std::floor(k / static_cast<double>(N)));
     const double value = table[index];
     if (phi == 0.0) return value;
     const double next = table[(index + 1) % N];

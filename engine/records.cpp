@@ -1,6 +1,7 @@
 #include "engine/records.hpp"
 
 #include <array>
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/arithmetic.hpp"
@@ -178,14 +179,14 @@ TibetanDate tibetanDateOfCivilDay(std::int64_t s) {
         throw std::out_of_range("civil day " + isoOfJdn(s) + " is outside the years " +
                                 std::to_string(kFirstWesternYear) + "–" + std::to_string(kLastWesternYear));
     }
-    const int w = civilOfJdn(s).year;
-    const int firstYearBefore = w + constants::kTibetanYearOffset - 1;
-    const int firstYearAfter = w + constants::kTibetanYearOffset + 1;
-
-    // Day 1 of month 1 of the Tibetan year that began the Western year before and of the one that
-    // begins the year after: every civil day of year w lies between their civil days.
-    std::int64_t lower = 1 + 30 * trueMonthCount(firstYearBefore, 1, true);
-    std::int64_t upper = 1 + 30 * trueMonthCount(firstYearAfter, 1, true);
+    // A true date lies within 36/60 day of the mean date c × 11135/11312 + epoch of its lunar day
+    // count c, so a bracket of a few counts around the mean holds the answer; it gives the same
+    // count as a bracket over whole years, with two search steps instead of ten.
+    constexpr double kSlack = 1.0;  // days, more than the largest equation correction
+    std::int64_t lower = static_cast<std::int64_t>(
+        std::floor((static_cast<double>(s) - kSlack - constants::kMeanDateEpoch) / constants::kMeanDatePerDay));
+    std::int64_t upper = static_cast<std::int64_t>(
+        std::ceil((static_cast<double>(s) + kSlack - constants::kMeanDateEpoch) / constants::kMeanDatePerDay));
     std::int64_t jl = civilDayOf(lower);
     std::int64_t ju = civilDayOf(upper);
     while (lower < upper - 1 && jl < ju) {

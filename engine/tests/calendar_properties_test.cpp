@@ -108,3 +108,45 @@ TEST(CalendarProperties, DoubleArithmeticMatchesExactRationalsFrom806To3200) {
 
 }  // namespace
 }  // namespace zenmora::engine
+
+namespace zenmora::engine {
+namespace {
+
+// The conversion by a bracket over whole years: from day 1 of month 1 of the Tibetan year that
+// began the Western year before to that of the year that begins the year after. The engine's
+// narrow bracket must find the same lunar day count for every civil day it covers.
+std::int64_t lunarDayCountByYearBracket(std::int64_t s) {
+    const int w = civilOfJdn(s).year;
+    std::int64_t lower = 1 + 30 * trueMonthCount(w + 126, 1, true);
+    std::int64_t upper = 1 + 30 * trueMonthCount(w + 128, 1, true);
+    std::int64_t jl = civilDayOf(lower);
+    std::int64_t ju = civilDayOf(upper);
+    while (lower < upper - 1 && jl < ju) {
+        const std::int64_t mid = floorDiv(lower + upper, 2);
+        const std::int64_t jm = civilDayOf(mid);
+        if (jm < s) {
+            lower = mid;
+            jl = jm;
+        } else {
+            upper = mid;
+            ju = jm;
+        }
+    }
+    return jl == s ? lower : upper;
+}
+
+TEST(CalendarProperties, NarrowBracketFindsTheYearBracketsCountEveryDay807To3199) {
+    for (std::int64_t s = firstSupportedCivilDay(); s <= lastSupportedCivilDay(); ++s) {
+        const TibetanDate date = tibetanDateOfCivilDay(s);
+        const LunarDay expected = lunarDayOfCount(lunarDayCountByYearBracket(s));
+        const MonthOfCount month = monthOfCount(expected.monthCount);
+        ASSERT_EQ(date.date, expected.day) << isoOfJdn(s);
+        ASSERT_EQ(date.month, month.month) << isoOfJdn(s);
+        ASSERT_EQ(date.year, month.year) << isoOfJdn(s);
+        ASSERT_EQ(date.monthObj.isLeapMonth, month.isLeapMonth) << isoOfJdn(s);
+        ASSERT_EQ(date.westernDate, s) << isoOfJdn(s);
+    }
+}
+
+}  // namespace
+}  // namespace zenmora::engine
