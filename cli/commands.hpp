@@ -20,6 +20,9 @@ struct Command {
 // The engine's conversions: tibetan, year, western.
 std::vector<Command> engineCommands();
 
+// The calendar model's day records: day, days, month, week, upcoming, today.
+std::vector<Command> dayCommands();
+
 // Civil years the commands accept; the engine answers for exactly these.
 void requireSupportedYear(std::int64_t westernYear, std::string_view what);
 

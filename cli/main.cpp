@@ -13,6 +13,7 @@ using zenmora::cli::Command;
 
 std::vector<Command> allCommands() {
     std::vector<Command> commands = zenmora::cli::engineCommands();
+    for (auto& command : zenmora::cli::dayCommands()) commands.push_back(std::move(command));
     return commands;
 }
 
@@ -35,7 +36,13 @@ std::string helpText(const std::vector<Command>& commands) {
             summary = end == std::string_view::npos ? std::string_view{} : summary.substr(end + 1);
         }
     }
-    text += "\nOptions:\n  --json    one JSON object per line, camelCase fields\n  --help    this text\n";
+    text +=
+        "\nOptions:\n"
+        "  --json          one JSON object per line, camelCase fields\n"
+        "  --zone NAME     the IANA time zone that decides today and eclipse dates (default: the\n"
+        "                  system's zone)\n"
+        "  --today DATE    take DATE as today\n"
+        "  --help          this text\n";
     return text;
 }
 

@@ -106,11 +106,11 @@ std::string formatNumber(double number) {
         if (std::strtod(buffer, nullptr) == number) break;
     }
     std::string text = buffer;
-    // JavaScript writes plain decimals between 1e-7 and 1e21; %g switches to exponents sooner.
+    // JavaScript writes plain decimals from 1e-6 up to 1e21; %g switches to exponents sooner.
     const auto e = text.find('e');
     if (e != std::string::npos) {
         const int exponent = std::atoi(text.c_str() + e + 1);
-        if (exponent >= -7 && exponent < 21) {
+        if (exponent >= -6 && exponent < 21) {
             std::string digits = text.substr(0, e);
             const bool negative = digits[0] == '-';
             if (negative) digits.erase(0, 1);

@@ -116,3 +116,85 @@ TEST(CliHelp, ExplainsEveryCommand) {
 
 }  // namespace
 }  // namespace zenmora::cli::testing
+
+namespace zenmora::cli::testing {
+namespace {
+
+TEST(CliDays, RecordsAsJsonLines) {
+    const auto result = runCli({"days", "2024-01-01", "2024-12-31", "--zone", "UTC", "--json"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto lines = linesOf(result.out);
+    ASSERT_EQ(lines.size(), 366u);
+    EXPECT_EQ(lines.front().rfind(R"({"iso":"2024-01-01","westernDay":1,"westernMonth":1,"weekday":1,)", 0), 0u);
+    for (const auto& line : lines) {
+        EXPECT_EQ(line.front(), '{');
+        EXPECT_NE(line.find(R"("eclipse":)"), std::string::npos);
+    }
+}
+
+TEST(CliDays, TodayAndZone) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> expected;  // substrings, in order, of the output lines
+    };
+    const Case cases[] = {
+        {{"day", "2025-02-28", "--today", "2025-02-28", "--zone", "UTC", "--json"},
+         {R"("iso":"2025-02-28")", R"("absorbedDay":30)", R"("isToday":true)"}},
+        {{"today", "--today", "2025-03-14", "--zone", "Pacific/Kiritimati", "--json"},
+         {R"("iso":"2025-03-14")", R"("observances":[{"key":"chotrul","kind":"duchen"},{"key":"full-moon")"}},
+        {{"upcoming", "--today", "2025-02-28", "--zone", "UTC"},
+         {"2025-02-28", "2025-03-07", "2025-03-09", "2025-03-14", "2025-03-24"}},
+        {{"upcoming", "--today", "2025-02-28", "--limit", "2", "--horizon", "8"}, {"2025-02-28", "2025-03-07"}},
+        {{"week", "2025-03-02"}, {"2025-02-24 Mon", "2025-03-02 Sun"}},
+        {{"month", "2024", "2", "--json"}, {R"({"iso":"2024-02-01")", R"({"iso":"2024-02-29")"}},
+    };
+    for (const auto& c : cases) {
+        const auto result = runCli(c.args);
+        ASSERT_EQ(result.status, 0) << c.args[0] << ": " << result.err;
+        const auto lines = linesOf(result.out);
+        if (c.args[0] == "day" || c.args[0] == "today") {
+            std::size_t at = 0;
+            for (const auto& part : c.expected) {
+                at = result.out.find(part, at);
+                EXPECT_NE(at, std::string::npos) << c.args[0] << ": " << part << " in " << result.out;
+            }
+        } else {
+            const std::size_t count = c.args[0] == "month" ? 29u : c.args[0] == "week" ? 7u : c.expected.size();
+            ASSERT_EQ(lines.size(), count) << c.args[0] << "\n" << result.out;
+            EXPECT_EQ(lines.front().find(c.expected.front()), 0u) << lines.front();
+            EXPECT_EQ(lines.back().find(c.expected.back()), 0u) << lines.back();
+        }
+    }
+}
+
+TEST(CliDays, BadInput) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"day", "2025-02-30"},
+        {"day", "--zone", "Nowhere/Zone"},
+        {"day", "--zone", "../../../etc/passwd"},
+        {"days", "2025-03-02", "2025-03-01"},
+        {"days", "2025-03-02"},
+        {"month", "2025", "13"},
+        {"month", "806", "1"},
+        {"week", "someday"},
+        {"upcoming", "--limit", "-1"},
+        {"upcoming", "--horizon", "many"},
+        {"upcoming", "--limit"},
+        {"today", "--today", "2025-02-29"},
+        {"today", "extra"},
+        {"day", "--lunar"},
+    };
+    for (const auto& args : cases) {
+        std::string joined;
+        for (const auto& a : args) joined += a + " ";
+        const auto result = runCli(args);
+        EXPECT_EQ(result.status, 2) << joined;
+        EXPECT_EQ(result.out, "") << joined;
+        EXPECT_EQ(linesOf(result.err).size(), 1u) << joined << ": " << result.err;
+    }
+    const auto zone = runCli({"day", "--zone", "Nowhere/Zone"});
+    EXPECT_NE(zone.err.find("Nowhere/Zone"), std::string::npos) << "the error names the zone";
+}
+
+}  // namespace
+}  // namespace zenmora::cli::testing

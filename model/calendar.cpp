@@ -1,0 +1,164 @@
+#include "model/calendar.hpp"
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "engine/arithmetic.hpp"
+#include "engine/civil.hpp"
+#include "engine/records.hpp"
+#include "model/eclipse_calendar.hpp"
+#include "model/observances.hpp"
+
+namespace zenmora::model {
+
+namespace {
+
+using engine::CivilDate;
+
+CivilDate civilDateOf(std::string_view day) {
+    const auto date = engine::parseIsoDate(day);
+    if (!date) throw std::invalid_argument("not a date of the form YYYY-MM-DD: '" + std::string(day) + "'");
+    return *date;
+}
+
+DayFacts factsOf(const CivilDate& date, std::int64_t jdn, std::string_view today) {
+    const engine::TibetanDate tibetan = engine::tibetanDateOfCivilDay(jdn);
+    DayFacts facts;
+    facts.iso = engine::isoOfCivil(date);
+    facts.westernDay = date.day;
+    facts.westernMonth = date.month;
+    facts.weekday = engine::weekdayOfJdn(jdn);
+    facts.tibetanDay = tibetan.date;
+    facts.tibetanMonth = tibetan.month;
+    facts.tibetanYear = tibetan.year;
+    if (tibetan.isPreviousSkipped) facts.absorbedDay = tibetan.date == 1 ? 30 : tibetan.date - 1;
+    // The civil day before carries the same number exactly when this is the second of the two
+    // days of a doubled day, which the conversion already knows.
+    facts.isRepeatedDay = tibetan.isDoubledDay && !tibetan.isLeapDay;
+    const MoonLight light = moonLight(facts.tibetanDay);
+    facts.illumination = light.illumination;
+    facts.waxing = light.waxing;
+    facts.isToday = facts.iso == today;
+    return facts;
+}
+
+DayRecord recordOf(std::int64_t jdn, std::string_view today) {
+    return dayRecord(factsOf(engine::civilOfJdn(jdn), jdn, today));
+}
+
+}  // namespace
+
+IsoDate isoInZone(std::int64_t instantMs, std::string_view zone) {
+    return engine::formatLocalDate(instantMs, utcOffsetOrUtc(zone, instantMs));
+}
+
+IsoDate isoInZone(std::int64_t instantMs) { return isoInZone(instantMs, timeZone()); }
+
+IsoDate todayIso() { return isoInZone(nowMs()); }
+
+IsoDate addDays(std::string_view day, std::int64_t n) {
+    const CivilDate date = civilDateOf(day);
+    return engine::isoOfJdn(engine::jdnOfCivil(date.year, date.month, date.day + n));
+}
+
+MoonLight moonLight(int tibetanDay) {
+    const int k = (tibetanDay - 1) % 30 + 1;  // truncating, as the day numbers are 1..30
+    return {1.0 - std::abs(k - 15) / 15.0, k <= 15};
+}
+
+std::string_view moonPhase(int tibetanDay) {
+    if (tibetanDay == 15) return "full";
+    if (tibetanDay == 30) return "new";
+    if (tibetanDay == 1) return "first";
+    if (tibetanDay < 15) return "waxing";
+    return "waning";
+}
+
+DayFacts dayFacts(std::string_view day, std::string_view today) {
+    const CivilDate date = civilDateOf(day);
+    return factsOf(date, engine::jdnOfCivil(date), today);
+}
+
+DayRecord dayRecord(const DayFacts& facts) {
+    DayRecord record;
+    static_cast<DayFacts&>(record) = facts;
+    // A skipped day's practice moves to the day after it, before that day's own; of the two days
+    // of a doubled day only the first keeps the practice.
+    if (facts.absorbedDay) record.observances = observancesOn(facts.tibetanMonth, *facts.absorbedDay);
+    if (!facts.isRepeatedDay) {
+        for (const auto& own : observancesOn(facts.tibetanMonth, facts.tibetanDay)) {
+            record.observances.push_back(own);
+        }
+    }
+    record.haircut = haircutAdvice(facts.tibetanDay);
+    record.eclipse = eclipseOn(facts.iso, timeZone());
+    return record;
+}
+
+DayRecord dayRecordOf(std::string_view day) { return dayRecord(dayFacts(day, todayIso())); }
+
+std::vector<DayRecord> monthDays(int year, int month) {
+    if (month < 1 || month > 12) {
+        throw std::invalid_argument("month " + std::to_string(month) + " is outside 1–12");
+    }
+    const IsoDate today = todayIso();
+    const std::int64_t first = engine::jdnOfCivil(year, month, 1);
+    const int length = engine::daysInMonth(year, month);
+    std::vector<DayRecord> days;
+    days.reserve(static_cast<std::size_t>(length));
+    for (int i = 0; i < length; ++i) days.push_back(recordOf(first + i, today));
+    return days;
+}
+
+std::vector<DayRecord> weekDays(std::string_view day) {
+    const IsoDate today = todayIso();
+    const std::int64_t jdn = engine::jdnOfCivil(civilDateOf(day));
+    const std::int64_t monday = jdn - (engine::weekdayOfJdn(jdn) + 6) % 7;
+    std::vector<DayRecord> days;
+    days.reserve(7);
+    for (int i = 0; i < 7; ++i) days.push_back(recordOf(monday + i, today));
+    return days;
+}
+
+std::vector<std::vector<DayRecord>> yearDays(int year) {
+    std::vector<std::vector<DayRecord>> months;
+    months.reserve(12);
+    for (int month = 1; month <= 12; ++month) months.push_back(monthDays(year, month));
+    return months;
+}
+
+std::vector<DayRecord> upcomingDays(int limit, int horizon) {
+    const IsoDate today = todayIso();
+    const std::int64_t first = engine::jdnOfCivil(civilDateOf(today));
+    std::vector<DayRecord> days;
+    for (int k = 0; k < horizon && static_cast<int>(days.size()) < limit; ++k) {
+        DayRecord record = recordOf(first + k, today);
+        if (!record.observances.empty()) days.push_back(std::move(record));
+    }
+    return days;
+}
+
+DayRecord todayRecord() {
+    const IsoDate today = todayIso();
+    return dayRecord(dayFacts(today, today));
+}
+
+YearAttributes yearAttributesOf(std::string_view day) {
+    const engine::TibetanDate date = engine::tibetanDateOfCivilDay(engine::jdnOfCivil(civilDateOf(day)));
+    const engine::TibetanYear year = date.yearObj();
+    // The engine only ever names these; the check keeps a label from showing anything else.
+    static constexpr std::string_view kElements[] = {"Wood", "Fire", "Earth", "Iron", "Water"};
+    static constexpr std::string_view kAnimals[] = {"Mouse", "Ox",    "Tiger",  "Rabbit", "Dragon", "Snake",
+                                                    "Horse", "Sheep", "Monkey", "Bird",   "Dog",    "Pig"};
+    YearAttributes attributes;
+    for (const auto element : kElements) {
+        if (element == year.element) attributes.element = std::string(element);
+    }
+    for (const auto animal : kAnimals) {
+        if (animal == year.animal) attributes.animal = std::string(animal);
+    }
+    attributes.number = year.tibYearNum;
+    return attributes;
+}
+
+}  // namespace zenmora::model

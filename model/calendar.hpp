@@ -1,0 +1,53 @@
+// What every view asks about civil days of the configured zone: day records, the lists of a
+// month, a week, a year and the coming practice days, today, and the year label. Records are made
+// afresh on every call; only the eclipse tables are cached (eclipse_calendar.hpp).
+//
+// Operations that take an IsoDate throw std::invalid_argument for a text that is not an existing
+// date, and std::out_of_range for a date outside the years the calendar covers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/records.hpp"
+#include "model/time_zone.hpp"
+
+namespace zenmora::model {
+
+// The civil date of the instant in the zone (the configured one when none is given); an unknown
+// zone counts as UTC.
+IsoDate isoInZone(std::int64_t instantMs, std::string_view zone);
+IsoDate isoInZone(std::int64_t instantMs);
+
+IsoDate todayIso();
+
+// The date n days later (n may be negative).
+IsoDate addDays(std::string_view day, std::int64_t n);
+
+struct MoonLight {
+    double illumination = 0.0;
+    bool waxing = false;
+};
+
+MoonLight moonLight(int tibetanDay);
+// "full", "new", "first", "waxing" or "waning".
+std::string_view moonPhase(int tibetanDay);
+
+DayFacts dayFacts(std::string_view day, std::string_view today);
+DayRecord dayRecord(const DayFacts& facts);
+DayRecord dayRecordOf(std::string_view day);
+
+std::vector<DayRecord> monthDays(int year, int month);
+// Monday first.
+std::vector<DayRecord> weekDays(std::string_view day);
+// Twelve lists, one per month.
+std::vector<std::vector<DayRecord>> yearDays(int year);
+// Days with observances from today on, at most `limit` of them within `horizon` days.
+std::vector<DayRecord> upcomingDays(int limit = 5, int horizon = 70);
+DayRecord todayRecord();
+
+YearAttributes yearAttributesOf(std::string_view day);
+
+}  // namespace zenmora::model

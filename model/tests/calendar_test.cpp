@@ -1,0 +1,232 @@
+#include "model/calendar.hpp"
+
+#include <gtest/gtest.h>
+
+#include "engine/civil.hpp"
+#include "engine/records.hpp"
+#include "model/json.hpp"
+
+namespace zenmora::model {
+namespace {
+
+std::string keysOf(const std::vector<Observance>& observances) {
+    std::string text;
+    for (const auto& o : observances) text += (text.empty() ? "" : " ") + std::string(o.key);
+    return text;
+}
+
+// Fixes the configured zone and the clock for one test, and puts both back afterwards.
+class FixedToday : public ::testing::Test {
+protected:
+    void SetUp() override { fix("2025-02-28T10:00:00Z", "UTC"); }
+    void TearDown() override {
+        setClock({});
+        setTimeZone("Europe/Kyiv");
+    }
+    static void fix(const char* instant, const char* zone) {
+        const std::int64_t ms = *engine::parseIsoTimestamp(instant);
+        setClock([ms] { return ms; });
+        setTimeZone(zone);
+    }
+};
+
+TEST(DayRecords, ExamplesOfTheCalendar) {
+    struct Case {
+        const char* iso;
+        int tibetanDay, tibetanMonth, tibetanYear;
+        std::optional<int> absorbed;
+        bool repeated;
+        const char* observances;
+    };
+    const Case cases[] = {
+        {"2025-02-28", 1, 1, 2152, 30, false, "new-moon losar"},
+        {"2025-04-03", 6, 2, 2152, 5, false, ""},
+        {"2025-04-15", 18, 2, 2152, std::nullopt, false, ""},
+        {"2025-04-16", 18, 2, 2152, std::nullopt, true, ""},
+        {"2024-02-09", 30, 12, 2150, 29, false, "protectors new-moon"},
+        {"2024-07-09", 4, 6, 2151, std::nullopt, false, "chokhor"},  // leap month 6
+        {"2024-08-08", 4, 6, 2151, std::nullopt, false, "chokhor"},  // main month 6
+        {"1977-02-19", 2, 1, 2104, 1, false, "losar"},
+        {"1977-02-20", 2, 1, 2104, 1, true, "losar"},
+        {"2025-03-14", 15, 1, 2152, std::nullopt, false, "chotrul full-moon"},
+        {"2025-02-27", 29, 12, 2151, std::nullopt, false, "protectors"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.iso);
+        const DayRecord record = dayRecord(dayFacts(c.iso, "2000-01-01"));
+        EXPECT_EQ(record.iso, c.iso);
+        EXPECT_EQ(record.tibetanDay, c.tibetanDay);
+        EXPECT_EQ(record.tibetanMonth, c.tibetanMonth);
+        EXPECT_EQ(record.tibetanYear, c.tibetanYear);
+        EXPECT_EQ(record.absorbedDay, c.absorbed);
+        EXPECT_EQ(record.isRepeatedDay, c.repeated);
+        EXPECT_EQ(keysOf(record.observances), c.observances);
+        EXPECT_FALSE(record.isToday);
+    }
+}
+
+TEST(DayRecords, LosarOf2152InFull) {
+    const DayRecord losar = dayRecord(dayFacts("2025-02-28", "2025-02-28"));
+    EXPECT_EQ(losar.westernDay, 28);
+    EXPECT_EQ(losar.westernMonth, 2);
+    EXPECT_EQ(losar.weekday, 5);
+    EXPECT_DOUBLE_EQ(losar.illumination, 1.0 / 15.0);
+    EXPECT_TRUE(losar.waxing);
+    EXPECT_TRUE(losar.isToday);
+    EXPECT_EQ(moonPhase(losar.tibetanDay), "first");
+    EXPECT_EQ(losar.observances.front().kind, "monthly");
+    EXPECT_EQ(losar.observances.back().kind, "losar");
+    EXPECT_EQ(losar.haircut, (HaircutAdvice{1, false}));
+    EXPECT_FALSE(losar.eclipse.has_value());
+}
+
+// The repeated and absorbed days come from the conversion's own flags; they must say exactly what
+// converting the day before would say.
+TEST(DayRecords, RepeatedAndAbsorbedDaysAgreeWithTheDayBefore1900To2100) {
+    for (std::int64_t jdn = engine::jdnOfCivil({1900, 1, 1}); jdn <= engine::jdnOfCivil({2100, 12, 31}); ++jdn) {
+        const DayFacts facts = dayFacts(engine::isoOfJdn(jdn), "");
+        const engine::TibetanDate before = engine::tibetanDateOfCivilDay(jdn - 1);
+        ASSERT_EQ(facts.isRepeatedDay, before.date == facts.tibetanDay) << facts.iso;
+        const int expectedBefore = facts.tibetanDay == 1 ? 30 : facts.tibetanDay - 1;
+        if (facts.absorbedDay) {
+            ASSERT_EQ(*facts.absorbedDay, expectedBefore) << facts.iso;
+            ASSERT_NE(before.date, expectedBefore) << facts.iso << ": the absorbed day has a civil day";
+        } else if (!facts.isRepeatedDay) {
+            ASSERT_EQ(before.date, expectedBefore) << facts.iso;
+        }
+    }
+}
+
+TEST(MoonLight, IlluminationAndPhase) {
+    struct Case {
+        int day;
+        double illumination;
+        bool waxing;
+        const char* phase;
+    };
+    const Case cases[] = {
+        {1, 1.0 / 15, true, "first"},   {8, 8.0 / 15, true, "waxing"},  {14, 14.0 / 15, true, "waxing"},
+        {15, 1.0, true, "full"},        {16, 14.0 / 15, false, "waning"}, {22, 8.0 / 15, false, "waning"},
+        {29, 1.0 / 15, false, "waning"}, {30, 0.0, false, "new"},
+    };
+    for (const auto& c : cases) {
+        const MoonLight light = moonLight(c.day);
+        EXPECT_NEAR(light.illumination, c.illumination, 1e-15) << c.day;
+        EXPECT_EQ(light.waxing, c.waxing) << c.day;
+        EXPECT_EQ(moonPhase(c.day), c.phase) << c.day;
+    }
+}
+
+TEST(Dates, AddDaysAcrossBoundaries) {
+    struct Case {
+        const char* from;
+        std::int64_t n;
+        const char* to;
+    };
+    const Case cases[] = {
+        {"2025-01-31", 1, "2025-02-01"},  {"2025-03-01", -1, "2025-02-28"}, {"2024-03-01", -1, "2024-02-29"},
+        {"2024-02-28", 1, "2024-02-29"},  {"2024-12-31", 1, "2025-01-01"},  {"2025-01-01", -1, "2024-12-31"},
+        {"2025-03-10", -7, "2025-03-03"}, {"2025-02-28", 0, "2025-02-28"},  {"2000-02-28", 366, "2001-02-28"},
+        {"1900-02-28", 1, "1900-03-01"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(addDays(c.from, c.n), c.to) << c.from << " + " << c.n;
+    EXPECT_THROW(addDays("2025-02-30", 1), std::invalid_argument);
+    EXPECT_THROW(addDays("tomorrow", 1), std::invalid_argument);
+}
+
+TEST_F(FixedToday, ZonesAtTheEdgesOfTheWorld) {
+    struct Case {
+        const char* instant;
+        const char* zone;
+        const char* iso;
+    };
+    const Case cases[] = {
+        {"2025-02-28T10:00:00Z", "Pacific/Kiritimati", "2025-03-01"},  // +14:00
+        {"2025-02-28T10:00:00Z", "Pacific/Pago_Pago", "2025-02-27"},   // -11:00
+        {"2025-02-28T18:14:00Z", "Asia/Kathmandu", "2025-02-28"},      // +05:45: 23:59 local
+        {"2025-02-28T18:15:00Z", "Asia/Kathmandu", "2025-03-01"},
+        {"2025-01-15T03:29:00Z", "America/St_Johns", "2025-01-14"},    // -03:30: 23:59 local
+        {"2025-01-15T03:30:00Z", "America/St_Johns", "2025-01-15"},
+        {"2025-07-15T02:29:00Z", "America/St_Johns", "2025-07-14"},    // -02:30 in summer
+        {"2025-07-15T02:30:00Z", "America/St_Johns", "2025-07-15"},
+        // Kyiv: EET, EEST from the last Sunday of March 03:00 to the last Sunday of October 04:00.
+        {"2025-03-29T21:59:00Z", "Europe/Kyiv", "2025-03-29"},
+        {"2025-03-29T22:00:00Z", "Europe/Kyiv", "2025-03-30"},
+        {"2025-03-30T20:59:00Z", "Europe/Kyiv", "2025-03-30"},          // 23:59 EEST
+        {"2025-03-30T21:00:00Z", "Europe/Kyiv", "2025-03-31"},
+        {"2025-10-26T21:59:00Z", "Europe/Kyiv", "2025-10-26"},          // 23:59 EET again
+        {"2025-10-26T22:00:00Z", "Europe/Kyiv", "2025-10-27"},
+        // Beyond the last listed transition the zone's rule still applies.
+        {"2100-07-01T20:59:00Z", "Europe/Kyiv", "2100-07-01"},
+        {"2100-07-01T21:00:00Z", "Europe/Kyiv", "2100-07-02"},
+        {"2100-01-01T21:59:00Z", "Europe/Kyiv", "2100-01-01"},
+        {"2100-01-01T22:00:00Z", "Europe/Kyiv", "2100-01-02"},
+        {"2100-01-15T12:59:00Z", "Australia/Sydney", "2100-01-15"},     // +11:00 in the southern summer
+        {"2100-01-15T13:00:00Z", "Australia/Sydney", "2100-01-16"},
+        {"2100-07-15T13:59:00Z", "Australia/Sydney", "2100-07-15"},     // +10:00 in winter
+        {"2025-02-28T23:30:00Z", "No/Such_Zone", "2025-02-28"},         // unknown: UTC
+        {"2025-02-28T23:30:00Z", "../../etc/passwd", "2025-02-28"},
+    };
+    for (const auto& c : cases) {
+        fix(c.instant, c.zone);
+        EXPECT_EQ(isoInZone(*engine::parseIsoTimestamp(c.instant), c.zone), c.iso) << c.instant << " " << c.zone;
+        EXPECT_EQ(todayIso(), c.iso) << c.instant << " " << c.zone;
+    }
+}
+
+TEST_F(FixedToday, ListsOfDays) {
+    EXPECT_EQ(monthDays(2024, 2).size(), 29u);
+    EXPECT_EQ(monthDays(2025, 2).size(), 28u);
+    const auto february = monthDays(2025, 2);
+    EXPECT_EQ(february.front().iso, "2025-02-01");
+    EXPECT_EQ(february.back().iso, "2025-02-28");
+    EXPECT_TRUE(february.back().isToday);
+    EXPECT_THROW(monthDays(2025, 13), std::invalid_argument);
+
+    const auto fromSunday = weekDays("2025-03-02");  // a Sunday
+    ASSERT_EQ(fromSunday.size(), 7u);
+    EXPECT_EQ(fromSunday.front().iso, "2025-02-24");
+    EXPECT_EQ(fromSunday.back().iso, "2025-03-02");
+    EXPECT_EQ(fromSunday.front().weekday, 1);
+    EXPECT_EQ(weekDays("2025-03-03").front().iso, "2025-03-03");  // a Monday
+
+    const auto year = yearDays(2024);
+    ASSERT_EQ(year.size(), 12u);
+    std::size_t days = 0;
+    for (const auto& month : year) days += month.size();
+    EXPECT_EQ(days, 366u);
+}
+
+TEST_F(FixedToday, UpcomingPracticeDays) {
+    // Today is Losar 2152 (2025-02-28), which has observances itself.
+    const auto upcoming = upcomingDays(5, 70);
+    ASSERT_EQ(upcoming.size(), 5u);
+    const char* expected[] = {"2025-02-28", "2025-03-07", "2025-03-09", "2025-03-14", "2025-03-24"};
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(upcoming[i].iso, expected[i]) << i;
+    EXPECT_TRUE(upcoming.front().isToday);
+    EXPECT_TRUE(upcomingDays(5, 0).empty());
+    EXPECT_TRUE(upcomingDays(0, 70).empty());
+    EXPECT_EQ(upcomingDays(80, 400).size(), 80u);
+    EXPECT_EQ(upcomingDays(3, 1).size(), 1u);
+
+    const DayRecord today = todayRecord();
+    EXPECT_EQ(today.iso, "2025-02-28");
+    EXPECT_TRUE(today.isToday);
+    EXPECT_EQ(dayRecordOf("2025-03-01").isToday, false);
+}
+
+TEST(YearLabels, ChangeAtLosar) {
+    EXPECT_EQ(yearAttributesOf("2025-02-27"), (YearAttributes{"Wood", "Dragon", 2151}));
+    EXPECT_EQ(yearAttributesOf("2025-02-28"), (YearAttributes{"Wood", "Snake", 2152}));
+    EXPECT_EQ(yearAttributesOf("2026-02-18"), (YearAttributes{"Fire", "Horse", 2153}));
+}
+
+TEST(DayRecords, BadDatesAreRefused) {
+    EXPECT_THROW(dayFacts("2025-02-29", ""), std::invalid_argument);
+    EXPECT_THROW(dayFacts("", ""), std::invalid_argument);
+    EXPECT_THROW(weekDays("2025-13-01"), std::invalid_argument);
+    EXPECT_THROW(dayFacts("0806-06-01", ""), std::out_of_range);
+}
+
+}  // namespace
+}  // namespace zenmora::model

@@ -1,0 +1,54 @@
+#include "model/json.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "model/calendar.hpp"
+
+namespace zenmora::model {
+namespace {
+
+TEST(Json, DayRecordHasExactlyTheRecordsFields) {
+    const DayRecord losar = dayRecord(dayFacts("2025-02-28", "2025-02-28"));
+    EXPECT_EQ(toJson(losar),
+              R"({"iso":"2025-02-28","westernDay":28,"westernMonth":2,"weekday":5,"tibetanDay":1,)"
+              R"("tibetanMonth":1,"tibetanYear":2152,"isRepeatedDay":false,"absorbedDay":30,)"
+              R"("illumination":0.06666666666666665,"waxing":true,"isToday":true,)"
+              R"("observances":[{"key":"new-moon","kind":"monthly"},{"key":"losar","kind":"losar"}],)"
+              R"("haircut":{"day":1,"favourable":false},"eclipse":null})");
+
+    DayRecord plain = dayRecord(dayFacts("2025-04-16", ""));
+    plain.eclipse = EclipseRecord{"solar", "total", "2024-04-08T18:17:21.000Z"};
+    EXPECT_EQ(toJson(plain),
+              R"({"iso":"2025-04-16","westernDay":16,"westernMonth":4,"weekday":3,"tibetanDay":18,)"
+              R"("tibetanMonth":2,"tibetanYear":2152,"isRepeatedDay":true,"absorbedDay":null,)"
+              R"("illumination":0.8,"waxing":false,"isToday":false,"observances":[],)"
+              R"("haircut":{"day":18,"favourable":false},)"
+              R"("eclipse":{"body":"solar","kind":"total","peak":"2024-04-08T18:17:21.000Z"}})");
+}
+
+TEST(Json, NumbersAsJavaScriptWritesThem) {
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.0, "0"},          {1.0, "1"},         {-1.5, "-1.5"},         {1.0 / 15, "0.06666666666666667"},
+        {0.8, "0.8"},        {1e21, "1e+21"},    {123456789012.0, "123456789012"},
+        {1e-7, "1e-7"},      {0.000001, "0.000001"}, {2.5e-8, "2.5e-8"}, {1e20, "100000000000000000000"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(formatNumber(c.value), c.text) << c.text;
+    EXPECT_EQ(formatNumber(std::numeric_limits<double>::quiet_NaN()), "null");
+    EXPECT_EQ(formatNumber(std::numeric_limits<double>::infinity()), "null");
+}
+
+TEST(Json, TextIsEscaped) {
+    JsonWriter out;
+    out.beginArray().value("quote \" backslash \\ newline \n tab \t bell \a").value("ཉི་མ།").endArray();
+    EXPECT_EQ(out.text(), "[\"quote \\\" backslash \\\\ newline \\n tab \\t bell \\u0007\",\"ཉི་མ།\"]");
+}
+
+}  // namespace
+}  // namespace zenmora::model
