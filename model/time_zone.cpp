@@ -85,12 +85,6 @@ ModelState& state() {
     return instance;
 }
 
-std::string trim(std::string text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
-}
-
 }  // namespace
 
 std::shared_ptr<ZoneOffsets> systemZoneOffsets(std::string zoneinfoDir) {
@@ -143,8 +137,7 @@ std::string systemTimeZoneName() {
     }
     if (std::ifstream file("/etc/timezone"); file) {
         std::string name;
-        std::getline(file, name);
-        name = trim(name);
+        file >> name;
         if (isWellFormedZoneName(name)) return name;
     }
     char target[PATH_MAX];

@@ -5,3 +5,4 @@ cmake --preset wasm >/dev/null
 cmake --build --preset wasm
 cmake --build --preset release --target zenmora-cal
 node ui/core/tests/engine-check.mjs build/wasm/ui/core build/release/cli/zenmora-cal
+node ui/core/tests/records-check.mjs build/wasm/ui/core build/release/cli/zenmora-cal

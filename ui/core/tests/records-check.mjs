@@ -1,0 +1,28 @@
+// The WebAssembly core must write the same day records, byte for byte, as `zenmora-cal days --json`
+// for every day of 2024–2026, in zones on both sides of Greenwich. Usage:
+//   node records-check.mjs WASM_DIR CLI_PATH
+import { execFileSync } from 'node:child_process';
+import { loadCore } from './load-core.mjs';
+
+const [wasmDir, cliPath] = process.argv.slice(2);
+const core = await loadCore(wasmDir);
+const today = '2025-06-15';
+
+let compared = 0;
+let mismatches = 0;
+for (const zone of ['UTC', 'Europe/Kyiv', 'Pacific/Kiritimati']) {
+  const native = execFileSync(cliPath, ['days', '2024-01-01', '2026-12-31', '--zone', zone, '--today', today, '--json'],
+    { maxBuffer: 1 << 28 }).toString().trim().split('\n');
+  JSON.parse(core.setTimeZone(zone));
+  for (const line of native) {
+    const iso = line.slice(8, 18);
+    const fromWasm = core.dayRecordWithToday(iso, today);
+    compared += 1;
+    if (fromWasm !== line) {
+      mismatches += 1;
+      if (mismatches <= 10) console.error(`${zone} ${iso}:\n  wasm   ${fromWasm}\n  native ${line}`);
+    }
+  }
+}
+console.log(`${compared} day records compared, ${mismatches} mismatches`);
+process.exit(mismatches === 0 && compared === 3 * 1096 ? 0 : 1);
