@@ -72,7 +72,78 @@ function read<T>(text: string): T {
   return value as T;
 }
 
-export interface Core {
+export type LanguageCode = 'uk' | 'en' | 'es' | 'de' | 'fr' | 'ru';
+
+export interface Language {
+  code: LanguageCode;
+  bcp47: string;
+  native: string;
+  english: string;
+  pluralShape: 'slavic' | 'one-other' | 'zero-one-other';
+  declinesMonths: boolean;
+  draft: boolean;
+}
+
+export type Params = Record<string, string | number>;
+
+// Bound to one language; a new one is made whenever the window's language changes.
+export interface Translator {
+  readonly locale: LanguageCode;
+  t(key: string, params?: Params): string;
+  plural(key: string, n: number, params?: Params): string;
+  has(key: string): boolean;
+}
+
+export interface TibetanWeekday {
+  latin: string;
+  planet: string;
+}
+
+// Languages, catalogs and the formatting of calendar facts. Every text comes from the core.
+export interface Localization {
+  languages(): Language[];
+  referenceLocale: LanguageCode;
+  isSupportedLocale(value: unknown): value is LanguageCode;
+  localeFromPreferences(tags?: string | readonly string[] | null): LanguageCode;
+  // The stored "zm.locale" value when supported, else the preferred languages decide.
+  initialLocale(stored: string | null, preferred: readonly string[]): LanguageCode;
+  makeTranslator(code: LanguageCode): Translator;
+  optionalText(t: Translator, key: string): string | null;
+  referenceText(key: string): string;
+  exemptKeys(code: LanguageCode): string[];
+  expectedKeys(code: LanguageCode): string[];
+  missingKeys(code: LanguageCode): string[];
+  completeness(code: LanguageCode): number;
+
+  monthNominative(t: Translator, month: number): string;
+  monthShort(t: Translator, month: number): string;
+  monthForDate(t: Translator, month: number): string;
+  formatDate(t: Translator, day: IsoDate, options?: { short?: boolean; year?: boolean }): string;
+  weekdayLong(t: Translator, weekday: number): string;
+  weekdayShort(t: Translator, weekday: number): string;
+  weekdayInitial(t: Translator, weekday: number): string;
+  tibetanWeekday(t: Translator, weekday: number): TibetanWeekday;
+  tibetanWeekdayScript(weekday: number): { full: string; short: string };
+  tibetanNumerals(n: number): string;
+  tibetanMonthName(t: Translator, month: number): string;
+  tibetanMonthOrdinal(t: Translator, month: number): string;
+  yearLabel(t: Translator, attributes: YearAttributes, options?: { number?: boolean }): string;
+  moonPhaseText(t: Translator, phase: MoonPhase): string;
+  eclipseLabel(t: Translator, eclipse: EclipseRecord): string;
+  eclipsePeakText(t: Translator, eclipse: EclipseRecord): string;
+  haircutReading(t: Translator, haircut: HaircutAdvice): string;
+  haircutVerdict(t: Translator, haircut: HaircutAdvice): string;
+  observanceTitle(t: Translator, observance: Observance): string;
+  observanceNote(t: Translator, observance: Observance): string;
+  observanceDetail(t: Translator, observance: Observance): string | null;
+  observanceShortTitle(t: Translator, observance: Observance): string;
+  countdownText(t: Translator, days: number): string;
+  daysBetween(from: IsoDate, to: IsoDate): number;
+  // The menu-bar title of a day: "1 · Losar", "10 · tsok", "8 ·", "12".
+  trayTitle(record: DayRecord, t: Translator): string;
+}
+
+export interface Core extends Localization {
   timeZone(): string;
   setTimeZone(zone: string): string;
   isKnownZone(zone: string): boolean;
@@ -91,9 +162,31 @@ export interface Core {
   filterObservances(record: DayRecord, filter: ObservanceFilter): Observance[];
 }
 
+// Placeholder values cross as a plain object whose values are texts or numbers.
+function paramsOf(params?: Params): Params {
+  return params ?? {};
+}
+
 export function wrapCore(raw: RawCore): Core {
   const call = <T>(name: string, ...args: unknown[]): T =>
     read<T>((raw[name] as (...a: unknown[]) => string)(...args));
+
+  const translators = new Map<LanguageCode, Translator>();
+  const makeTranslator = (code: LanguageCode): Translator => {
+    let translator = translators.get(code);
+    if (!translator) {
+      call<boolean>('checkLocale', code);
+      translator = Object.freeze({
+        locale: code,
+        t: (key: string, params?: Params) => call<string>('t', code, key, paramsOf(params), params !== undefined),
+        plural: (key: string, n: number, params?: Params) => call<string>('plural', code, key, n, paramsOf(params)),
+        has: (key: string) => call<boolean>('has', code, key),
+      });
+      translators.set(code, translator);
+    }
+    return translator;
+  };
+
   const core: Core = {
     timeZone: () => call('timeZone'),
     setTimeZone: (zone) => call('setTimeZone', zone),
@@ -111,6 +204,49 @@ export function wrapCore(raw: RawCore): Core {
     yearAttributesOf: (day) => call('yearAttributesOf', day),
     observanceMatches: (filter, observance) => call('observanceMatches', filter, observance.key, observance.kind),
     filterObservances: (record, filter) => record.observances.filter((o) => core.observanceMatches(filter, o)),
+
+    languages: () => call('languages'),
+    referenceLocale: 'uk',
+    isSupportedLocale: (value: unknown): value is LanguageCode =>
+      typeof value === 'string' && call<boolean>('isSupportedLocale', value),
+    localeFromPreferences: (tags) =>
+      call('localeFromPreferences', tags == null ? [] : typeof tags === 'string' ? [tags] : [...tags]),
+    initialLocale: (stored, preferred) => call('initialLocale', stored ?? '', stored !== null, [...preferred]),
+    makeTranslator,
+    optionalText: (t, key) => call('optionalText', t.locale, key),
+    referenceText: (key) => call('referenceText', key),
+    exemptKeys: (code) => call('exemptKeys', code),
+    expectedKeys: (code) => call('expectedKeys', code),
+    missingKeys: (code) => call('missingKeys', code),
+    completeness: (code) => call('completeness', code),
+
+    monthNominative: (t, month) => call('monthNominative', t.locale, month),
+    monthShort: (t, month) => call('monthShort', t.locale, month),
+    monthForDate: (t, month) => call('monthForDate', t.locale, month),
+    formatDate: (t, day, options = {}) => call('formatDate', t.locale, day, !!options.short, !!options.year),
+    weekdayLong: (t, weekday) => call('weekdayLong', t.locale, weekday),
+    weekdayShort: (t, weekday) => call('weekdayShort', t.locale, weekday),
+    weekdayInitial: (t, weekday) => call('weekdayInitial', t.locale, weekday),
+    tibetanWeekday: (t, weekday) => call('tibetanWeekday', t.locale, weekday),
+    tibetanWeekdayScript: (weekday) => call('tibetanWeekdayScript', weekday),
+    tibetanNumerals: (n) => call('tibetanNumerals', n),
+    tibetanMonthName: (t, month) => call('tibetanMonthName', t.locale, month),
+    tibetanMonthOrdinal: (t, month) => call('tibetanMonthOrdinal', t.locale, month),
+    yearLabel: (t, attributes, options = {}) =>
+      call('yearLabel', t.locale, attributes.element ?? '', attributes.animal ?? '', attributes.number, !!options.number),
+    moonPhaseText: (t, phase) => call('moonPhaseText', t.locale, phase),
+    eclipseLabel: (t, eclipse) => call('eclipseLabel', t.locale, eclipse.body, eclipse.kind),
+    eclipsePeakText: (t, eclipse) => call('eclipsePeakText', t.locale, eclipse.peak),
+    haircutReading: (t, haircut) => call('haircutReading', t.locale, haircut.day, haircut.favourable),
+    haircutVerdict: (t, haircut) => call('haircutVerdict', t.locale, haircut.day, haircut.favourable),
+    observanceTitle: (t, o) => call('observanceTitle', t.locale, o.key, o.kind),
+    observanceNote: (t, o) => call('observanceNote', t.locale, o.key, o.kind),
+    observanceDetail: (t, o) => call('observanceDetail', t.locale, o.key, o.kind),
+    observanceShortTitle: (t, o) => call('observanceShortTitle', t.locale, o.key, o.kind),
+    countdownText: (t, days) => call('countdownText', t.locale, days),
+    daysBetween: (from, to) => call('daysBetween', from, to),
+    trayTitle: (record, t) =>
+      call('trayTitle', t.locale, record.tibetanDay, record.observances.map((o) => [o.key, o.kind])),
   };
   return core;
 }
