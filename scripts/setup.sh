@@ -13,6 +13,11 @@ for package in "${wanted[@]}"; do
     fi
 done
 
+# Node.js may come from elsewhere than Debian (its npm then conflicts with Debian's npm package):
+# any working node and npm will do.
+command -v node >/dev/null 2>&1 || missing+=(nodejs)
+command -v npm >/dev/null 2>&1 || missing+=(npm)
+
 if ((${#missing[@]})); then
     echo "setup: installing ${missing[*]}"
     sudo_cmd=()
