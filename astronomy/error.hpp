@@ -3,6 +3,7 @@
 #pragma once
 
 #include <stdexcept>
+#include <string>
 
 namespace zenmora::astronomy {
 
@@ -10,5 +11,8 @@ class AstronomyError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// A number as error messages write it: shortest round-trip form ("0.0001", "1.5e-07", "nan").
+std::string numberText(double value);
 
 }  // namespace zenmora::astronomy

@@ -17,7 +17,7 @@ using namespace constants;
 constexpr double kMillisecondsPerDayReal = 86400000.0;
 
 [[noreturn]] void refuseDayCount(double ut) {
-    throw AstronomyError("Time out of range for an astronomical moment: " + std::to_string(ut) +
+    throw AstronomyError("Time out of range for an astronomical moment: " + numberText(ut) +
                          " days from J2000");
 }
 

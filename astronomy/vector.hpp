@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "astronomy/time.hpp"
+
 namespace zenmora::astronomy {
 
 struct Vec3 {
@@ -54,5 +56,11 @@ constexpr Mat3 transpose(const Mat3& r) {
     }
     return t;
 }
+
+// A position in AU at a moment: geocentric or heliocentric in the J2000 mean equator and equinox
+// unless its maker says otherwise.
+struct Vector3 : Vec3 {
+    AstroMoment time;
+};
 
 }  // namespace zenmora::astronomy

@@ -1,0 +1,113 @@
+#include "astronomy/eclipses.hpp"
+
+#include <cmath>
+#include <optional>
+
+#include "astronomy/constants.hpp"
+#include "astronomy/error.hpp"
+#include "astronomy/frames.hpp"
+#include "astronomy/moon.hpp"
+#include "astronomy/search.hpp"
+
+namespace zenmora::astronomy {
+
+namespace {
+
+using namespace constants;
+
+constexpr double kFullMoonDeg = 180.0;
+constexpr double kNewMoonDeg = 0.0;
+constexpr double kPhaseLimitDays = 40.0;
+// No eclipse, of either body, happens with the Moon further than this from the ecliptic at the
+// phase (the penumbral limit is about 1.6°), so the shadow search is skipped there.
+constexpr double kEclipseLatitudeLimitDeg = 1.8;
+constexpr double kDaysPastPhase = 10.0;  // where the next pass starts: well into the next lunation
+constexpr int kPhasesSearched = 12;
+constexpr double kUmbraOnSurfaceKm = 0.014;    // the umbra must be at least this wide to be total
+constexpr double kOnAxisToleranceKm = 1e-9;
+
+std::string lunarKind(const ShadowGeometry& shadow) {
+    if (!(shadow.r < shadow.p + kMoonEquatorialRadiusKm)) return {};
+    if (!(shadow.r < shadow.k + kMoonEquatorialRadiusKm)) return "penumbral";
+    if (!(shadow.r + kMoonEquatorialRadiusKm < shadow.k)) return "partial";
+    return "total";
+}
+
+}  // namespace
+
+std::string solarEclipseKind(const ShadowGeometry& peak) {
+    // In the true equator of date z lies along the Earth's axis; stretching z by the inverse axis
+    // ratio turns the ellipsoid into a sphere of the equatorial radius.
+    const Mat3 toEquator = equatorOfDateMatrix(peak.time);
+    Vec3 d = kKmPerAu * (toEquator * peak.direction);
+    Vec3 e = kKmPerAu * (toEquator * peak.target);
+    d.z /= kEarthAxisRatio;
+    e.z /= kEarthAxisRatio;
+
+    // The axis X(v) = v·D − E meets the sphere |X| = R where A v² + B v + C = 0.
+    const double a = dot(d, d);
+    const double b = -2.0 * dot(d, e);
+    const double c = dot(e, e) - kEarthEquatorialRadiusKm * kEarthEquatorialRadiusKm;
+    const double discriminant = b * b - 4.0 * a * c;
+    if (discriminant <= 0.0) return "partial";
+
+    const double v = (-b - std::sqrt(discriminant)) / (2.0 * a);  // the side facing the Moon
+    Vec3 surface = v * d - e;
+    surface.z *= kEarthAxisRatio;
+    const Vec3 fromMoon = transpose(toEquator) * ((1.0 / kKmPerAu) * surface) + peak.target;
+
+    const ShadowGeometry atSurface = shadowGeometry(kMoonMeanRadiusKm, peak.time, fromMoon, peak.direction);
+    if (!(atSurface.r >= 0.0 && atSurface.r <= kOnAxisToleranceKm)) {
+        throw AstronomyError("Unexpected shadow distance from geoid intersection = " +
+                             numberText(atSurface.r));
+    }
+    return atSurface.k > kUmbraOnSurfaceKm ? "total" : "annular";
+}
+
+LunarEclipseResult findLunarEclipse(const AstroMoment& start) {
+    AstroMoment from = start;
+    for (int pass = 0; pass < kPhasesSearched; ++pass) {
+        const std::optional<AstroMoment> fullMoon = findMoonPhase(kFullMoonDeg, from, kPhaseLimitDays);
+        if (!fullMoon) throw AstronomyError("Cannot find full moon.");
+        if (std::fabs(moonEclipticLatitude(*fullMoon)) < kEclipseLatitudeLimitDeg) {
+            const ShadowGeometry shadow = earthShadowPeak(*fullMoon);
+            std::string kind = lunarKind(shadow);
+            if (!kind.empty()) return {std::move(kind), shadow.time};
+        }
+        from = plusDays(*fullMoon, kDaysPastPhase);
+    }
+    throw AstronomyError("Failed to find lunar eclipse within 12 full moons.");
+}
+
+LunarEclipseResult findLunarEclipse(std::int64_t startInstantMs) {
+    return findLunarEclipse(momentFromInstant(startInstantMs));
+}
+
+LunarEclipseResult findNextLunarEclipse(const AstroMoment& previousPeak) {
+    return findLunarEclipse(plusDays(previousPeak, kDaysPastPhase));
+}
+
+SolarEclipseResult findSolarEclipse(const AstroMoment& start) {
+    AstroMoment from = start;
+    for (int pass = 0; pass < kPhasesSearched; ++pass) {
+        const std::optional<AstroMoment> newMoon = findMoonPhase(kNewMoonDeg, from, kPhaseLimitDays);
+        if (!newMoon) throw AstronomyError("Cannot find new moon");
+        if (std::fabs(moonEclipticLatitude(*newMoon)) < kEclipseLatitudeLimitDeg) {
+            const ShadowGeometry shadow = moonShadowPeak(*newMoon);
+            // The penumbra touches the Earth, taken as a sphere of its mean radius.
+            if (shadow.r < shadow.p + kEarthMeanRadiusKm) return {solarEclipseKind(shadow), shadow.time};
+        }
+        from = plusDays(*newMoon, kDaysPastPhase);
+    }
+    throw AstronomyError("Failed to find solar eclipse within 12 new moons.");
+}
+
+SolarEclipseResult findSolarEclipse(std::int64_t startInstantMs) {
+    return findSolarEclipse(momentFromInstant(startInstantMs));
+}
+
+SolarEclipseResult findNextSolarEclipse(const AstroMoment& previousPeak) {
+    return findSolarEclipse(plusDays(previousPeak, kDaysPastPhase));
+}
+
+}  // namespace zenmora::astronomy

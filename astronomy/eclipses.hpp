@@ -1,0 +1,42 @@
+// Lunar and global solar eclipses: the first after a moment, or the one after a previous one,
+// with its kind and the moment of its peak. Every failure is an AstronomyError.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "astronomy/shadows.hpp"
+#include "astronomy/time.hpp"
+
+namespace zenmora::astronomy {
+
+struct LunarEclipseResult {
+    std::string kind;  // "penumbral", "partial" or "total"
+    AstroMoment peak;  // least distance of the Moon's centre from the axis of the Earth's shadow
+};
+
+struct SolarEclipseResult {
+    std::string kind;  // "partial", "annular" or "total" (a hybrid eclipse is "total")
+    AstroMoment peak;  // least distance of the Earth's centre from the axis of the Moon's shadow
+};
+
+// The first lunar eclipse at a full moon on or after `start`.
+LunarEclipseResult findLunarEclipse(const AstroMoment& start);
+LunarEclipseResult findLunarEclipse(std::int64_t startInstantMs);
+
+// The lunar eclipse after the one that peaked at `previousPeak`.
+LunarEclipseResult findNextLunarEclipse(const AstroMoment& previousPeak);
+
+// The first solar eclipse seen anywhere on Earth at a new moon on or after `start`.
+SolarEclipseResult findSolarEclipse(const AstroMoment& start);
+SolarEclipseResult findSolarEclipse(std::int64_t startInstantMs);
+
+// The solar eclipse after the one that peaked at `previousPeak`.
+SolarEclipseResult findNextSolarEclipse(const AstroMoment& previousPeak);
+
+// Kind of a solar eclipse from the Moon's shadow at its peak: "partial" when the shadow axis
+// misses the Earth's ellipsoid, otherwise "total" or "annular" by whether the umbra reaches the
+// surface where the axis meets it.
+std::string solarEclipseKind(const ShadowGeometry& peak);
+
+}  // namespace zenmora::astronomy
