@@ -71,7 +71,7 @@ const std::array commandTable{
     CommandSpec{"process|exit", Access::refused, {}, nullptr},
 };
 
-std::string quoted(std::string_view text) {
+std::string inQuotes(std::string_view text) {
     return "\"" + std::string{text} + "\"";
 }
 
@@ -98,11 +98,11 @@ std::string_view expectation(ArgType type) {
 // The error for the first missing or mistyped argument, or empty.
 std::string checkArguments(const CommandSpec& spec, const json& args) {
     if (!args.is_object())
-        return "invalid arguments for command " + quoted(spec.name) + ": expected an object";
+        return "invalid arguments for command " + inQuotes(spec.name) + ": expected an object";
     for (const ArgSpec& arg : spec.args) {
         const auto found = args.find(std::string{arg.key});
         if (found == args.end() ? !arg.required : hasType(*found, arg.type)) continue;
-        return "invalid argument " + quoted(arg.key) + " for command " + quoted(spec.name) + ": expected " +
+        return "invalid argument " + inQuotes(arg.key) + " for command " + inQuotes(spec.name) + ": expected " +
                std::string{expectation(arg.type)};
     }
     return {};
@@ -121,10 +121,10 @@ bool isOpenableUrl(std::string_view url) {
 Answer CommandHandler::handle(WindowLabel sender, std::string_view command, const json& args) {
     const auto spec = std::find_if(commandTable.begin(), commandTable.end(),
                                    [command](const CommandSpec& entry) { return entry.name == command; });
-    if (spec == commandTable.end()) return Answer::failure("command " + quoted(command) + " not found");
+    if (spec == commandTable.end()) return Answer::failure("command " + inQuotes(command) + " not found");
     if (spec->access != Access::granted)
-        return Answer::failure("command " + quoted(command) + " is not allowed in window " +
-                               quoted(labelName(sender)));
+        return Answer::failure("command " + inQuotes(command) + " is not allowed in window " +
+                               inQuotes(labelName(sender)));
 
     const json& given = args.is_null() ? json::object() : args;
     if (std::string error = checkArguments(*spec, given); !error.empty()) return Answer::failure(std::move(error));
@@ -177,7 +177,7 @@ Answer CommandHandler::autostartEnabled(WindowLabel, const json&) {
 
 Answer CommandHandler::emitEvent(WindowLabel, const json& args) {
     const std::string& event = args["event"].get_ref<const std::string&>();
-    if (!isValidEventName(event)) return Answer::failure("invalid event name " + quoted(event));
+    if (!isValidEventName(event)) return Answer::failure("invalid event name " + inQuotes(event));
     const json payload = args.contains("payload") ? args["payload"] : json{};
     for (const EventRelay::Delivery& delivery : relay_.deliveriesFor(event)) {
         const json message{{"event", event}, {"payload", payload}, {"ids", delivery.ids}};
@@ -189,7 +189,7 @@ Answer CommandHandler::emitEvent(WindowLabel, const json& args) {
 
 Answer CommandHandler::listenEvent(WindowLabel sender, const json& args) {
     const std::string& event = args["event"].get_ref<const std::string&>();
-    if (!isValidEventName(event)) return Answer::failure("invalid event name " + quoted(event));
+    if (!isValidEventName(event)) return Answer::failure("invalid event name " + inQuotes(event));
     return Answer::result(relay_.listen(sender, event));
 }
 

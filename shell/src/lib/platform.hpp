@@ -55,6 +55,8 @@ public:
     virtual Outcome disable() = 0;
     // Whether start at login is on; a failure is an error text.
     virtual std::optional<bool> query(std::string* error = nullptr) = 0;
+    // Where the user sees the entry (a folder or a tool the desktop's opener takes), made ready to open.
+    virtual std::string prepareLocation() = 0;
 };
 
 // The monotonic clock, and sleeping on it.

@@ -1,0 +1,114 @@
+#include "shell/src/linux/bridge_script.hpp"
+
+namespace zenmora::shell::linux_backend {
+namespace {
+
+// Commands travel as JSON text both ways, so no value conversion of the web view is involved and
+// every answer is either {"ok":true,"value":…} or {"ok":false,"error":"…"}.
+constexpr const char* script = R"js((() => {
+  'use strict';
+  const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.zenmora;
+  if (!channel || window.zenmoraShell) return;
+  const post = channel.postMessage.bind(channel);
+  const label = '@LABEL@';
+  let permission = '@PERMISSION@';
+
+  const errorText = (error) => (typeof error === 'string' ? error : String((error && error.message) || error));
+
+  async function invoke(command, args) {
+    if (typeof command !== 'string') throw 'the command name must be a string';
+    let message;
+    try {
+      message = JSON.stringify({ command, args: args === undefined ? null : args });
+    } catch (error) {
+      throw 'invalid arguments for command "' + command + '": ' + errorText(error);
+    }
+    let reply;
+    try {
+      reply = JSON.parse(await post(message));
+    } catch (error) {
+      throw errorText(error);
+    }
+    if (reply && reply.ok === true) return reply.value;
+    throw reply && typeof reply.error === 'string' ? reply.error : 'the shell gave no answer';
+  }
+
+  const handlers = new Map();
+
+  function deliver(message) {
+    for (const id of message.ids) {
+      const handler = handlers.get(id);
+      if (!handler) continue;
+      try {
+        handler(message.payload);
+      } catch (error) {
+        console.error(error);
+      }
+    }
+  }
+
+  async function emit(event, payload) {
+    await invoke('event|emit', { event, payload: payload === undefined ? null : payload });
+  }
+
+  async function listen(event, handler) {
+    if (typeof handler !== 'function') throw 'the handler must be a function';
+    const id = await invoke('event|listen', { event });
+    handlers.set(id, handler);
+    return () => {
+      if (handlers.delete(id)) invoke('event|unlisten', { id }).catch(() => {});
+    };
+  }
+
+  class Notification {
+    constructor(title, options) {
+      if (new.target === undefined) throw new TypeError("Failed to construct 'Notification': use 'new'");
+      this.title = String(title);
+      this.body = options && options.body !== undefined ? String(options.body) : '';
+      this.onclick = null;
+      this.onshow = null;
+      this.onerror = null;
+      this.onclose = null;
+      if (permission === 'granted')
+        invoke('notification|notify', { title: this.title, body: this.body }).catch(() => {});
+    }
+    close() {}
+    addEventListener() {}
+    removeEventListener() {}
+    static get permission() {
+      return permission;
+    }
+    static requestPermission(callback) {
+      return invoke('notification|request_permission')
+        .catch(() => 'denied')
+        .then((answer) => {
+          permission = answer === 'granted' ? 'granted' : 'denied';
+          if (typeof callback === 'function') callback(permission);
+          return permission;
+        });
+    }
+  }
+
+  Object.defineProperty(window, 'Notification', { value: Notification, configurable: false, writable: false });
+  Object.defineProperty(window, '__zenmoraShellDeliver', { value: deliver });
+  Object.defineProperty(window, 'zenmoraShell', {
+    value: Object.freeze({ label, invoke, emit, listen }),
+    enumerable: true,
+  });
+})();
+)js";
+
+void replace(std::string& text, const std::string& placeholder, std::string_view value) {
+    text.replace(text.find(placeholder), placeholder.size(), value);
+}
+
+}  // namespace
+
+std::string bridgeScript(WindowLabel label, bool notificationsGranted) {
+    std::string text = script;
+    replace(text, "@LABEL@", labelName(label));
+    replace(text, "@PERMISSION@", notificationsGranted ? "granted" : "denied");
+    return text;
+}
+
+}  // namespace zenmora::shell::linux_backend

@@ -1,0 +1,404 @@
+#include "shell/src/linux/gtk_platform.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <system_error>
+#include <type_traits>
+
+#include "shell/src/linux/bridge_script.hpp"
+#include "shell/src/linux/page_scheme.hpp"
+
+namespace zenmora::shell::linux_backend {
+
+struct GtkPlatform::PageWindow {
+    GtkPlatform* owner = nullptr;
+    WindowLabel label = WindowLabel::main;
+    GtkWindow* window = nullptr;  // owned by GTK as a toplevel; null once destroyed
+    WebKitWebView* view = nullptr;
+    GObjectPtr<WebKitUserContentManager> content;
+    bool firstDrawSeen = false;
+};
+
+namespace {
+
+constexpr const char* notACommand = R"({"ok":false,"error":"the message is not a command"})";
+constexpr const char* foreignPage = R"({"ok":false,"error":"the page is not Zenmora's"})";
+
+std::size_t slot(WindowLabel label) {
+    return label == WindowLabel::main ? 0 : 1;
+}
+
+// The page address: the embedded page or, in a debug build, the development server named by
+// ZENMORA_DEV_URL.
+std::string choosePageAddress() {
+#ifndef NDEBUG
+    if (const char* dev = std::getenv("ZENMORA_DEV_URL"); dev != nullptr && dev[0] != '\0') return dev;
+#endif
+    return pageUri;
+}
+
+gboolean onScriptMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                         gpointer data) {
+    auto& page = *static_cast<GtkPlatform::PageWindow*>(data);
+    std::string answer = notACommand;
+    if (jsc_value_is_string(value)) {
+        GCharPtr text{jsc_value_to_string(value)};
+        answer = page.owner->answerMessage(page, text.get());
+    }
+    auto result = adopt(jsc_value_new_string(jsc_value_get_context(value), answer.c_str()));
+    webkit_script_message_reply_return_value(reply, result.get());
+    return TRUE;
+}
+
+gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                        gpointer data) {
+    auto& page = *static_cast<GtkPlatform::PageWindow*>(data);
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+        WebKitNavigationAction* action =
+            webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        if (!page.owner->allowsNavigation(uri)) {
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    if (event == WEBKIT_LOAD_COMMITTED) {
+        auto& page = *static_cast<GtkPlatform::PageWindow*>(data);
+        page.owner->pageCommitted(page);
+    }
+}
+
+// The page must run from start to exit: a crashed web process gets its page back.
+void onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
+    auto& page = *static_cast<GtkPlatform::PageWindow*>(data);
+    std::fprintf(stderr, "zenmora: the page of window %s ended (%d); loading it again\n",
+                 std::string{labelName(page.label)}.c_str(), static_cast<int>(reason));
+    webkit_web_view_reload(view);
+}
+
+gboolean onDeleteEvent(GtkWidget*, GdkEvent*, gpointer data) {
+    auto& page = *static_cast<GtkPlatform::PageWindow*>(data);
+    if (page.label != WindowLabel::main) return FALSE;
+    if (page.owner->hooks().mainCloseRequested) page.owner->hooks().mainCloseRequested();
+    return TRUE;
+}
+
+gboolean onFocusOut(GtkWidget*, GdkEventFocus*, gpointer data) {
+    auto& page = *static_cast<GtkPlatform::PageWindow*>(data);
+    if (page.label == WindowLabel::panel && page.owner->hooks().panelFocusLost) page.owner->hooks().panelFocusLost();
+    return FALSE;
+}
+
+gboolean onDraw(GtkWidget*, cairo_t*, gpointer data) {
+    auto& page = *static_cast<GtkPlatform::PageWindow*>(data);
+    page.owner->firstDraw(page);
+    return FALSE;
+}
+
+void onDestroy(GtkWidget*, gpointer data) {
+    auto& page = *static_cast<GtkPlatform::PageWindow*>(data);
+    page.window = nullptr;
+    page.view = nullptr;
+}
+
+}  // namespace
+
+GtkPlatform::GtkPlatform(GDBusConnection* sessionBus, gint64 startedAtUs, bool traceStartup)
+    : mainThread_{std::this_thread::get_id()},
+      notifications_{sessionBus},
+      startedAtUs_{startedAtUs},
+      traceStartup_{traceStartup},
+      pageAddress_{choosePageAddress()} {}
+
+GtkPlatform::~GtkPlatform() {
+    for (auto& page : windows_) {
+        if (!page) continue;
+        if (page->content) g_signal_handlers_disconnect_by_data(page->content.get(), page.get());
+        if (page->window != nullptr) {
+            g_signal_handlers_disconnect_by_data(page->window, page.get());
+            if (page->view != nullptr) g_signal_handlers_disconnect_by_data(page->view, page.get());
+            gtk_widget_destroy(GTK_WIDGET(page->window));
+        }
+    }
+}
+
+void GtkPlatform::createWindows(WindowHooks hooks) {
+    hooks_ = std::move(hooks);
+    WebKitWebContext* context = webkit_web_context_get_default();
+    registerPageScheme(context);
+    const bool notificationsGranted = notifications_.available();
+
+    for (const WindowDefinition& definition : windowDefinitions) {
+        auto page = std::make_unique<PageWindow>();
+        page->owner = this;
+        page->label = definition.label;
+
+        GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        page->window = GTK_WINDOW(widget);
+        const std::string title{definition.title};
+        const std::string role{labelName(definition.label)};
+        gtk_window_set_title(page->window, title.c_str());
+        gtk_window_set_role(page->window, role.c_str());
+        gtk_window_set_default_size(page->window, definition.width, definition.height);
+        if (definition.minWidth > 0) {
+            GdkGeometry geometry{};
+            geometry.min_width = definition.minWidth;
+            geometry.min_height = definition.minHeight;
+            gtk_window_set_geometry_hints(page->window, nullptr, &geometry, GDK_HINT_MIN_SIZE);
+        }
+        gtk_window_set_resizable(page->window, definition.resizable);
+        if (definition.centred) gtk_window_set_position(page->window, GTK_WIN_POS_CENTER);
+        if (definition.decorated) {
+            // A header bar without a title: the frame and its controls stay, the title text does not show.
+            GtkWidget* header = gtk_header_bar_new();
+            gtk_header_bar_set_show_close_button(GTK_HEADER_BAR(header), TRUE);
+            gtk_header_bar_set_custom_title(GTK_HEADER_BAR(header), gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0));
+            gtk_widget_show_all(header);
+            gtk_window_set_titlebar(page->window, header);
+        } else {
+            gtk_window_set_decorated(page->window, FALSE);
+        }
+        gtk_window_set_keep_above(page->window, definition.alwaysOnTop);
+        gtk_window_set_skip_taskbar_hint(page->window, definition.skipTaskbar);
+        gtk_window_set_skip_pager_hint(page->window, definition.skipTaskbar);
+        if (definition.transparent) {
+            if (GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(widget)))
+                gtk_widget_set_visual(widget, visual);
+            gtk_widget_set_app_paintable(widget, TRUE);
+        }
+
+        page->content = adopt(webkit_user_content_manager_new());
+        webkit_user_content_manager_register_script_message_handler_with_reply(page->content.get(),
+                                                                               messageHandlerName, nullptr);
+        const std::string signal = std::string{"script-message-with-reply-received::"} + messageHandlerName;
+        g_signal_connect(page->content.get(), signal.c_str(), G_CALLBACK(onScriptMessage), page.get());
+        const std::string source = bridgeScript(definition.label, notificationsGranted);
+        WebKitUserScript* script =
+            webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        webkit_user_content_manager_add_script(page->content.get(), script);
+        webkit_user_script_unref(script);
+
+        WebKitSettings* settings = webkit_settings_new();
+        const char* console = std::getenv("ZENMORA_PAGE_CONSOLE");
+        webkit_settings_set_enable_write_console_messages_to_stdout(settings,
+                                                                    console != nullptr && console[0] == '1');
+#ifndef NDEBUG
+        webkit_settings_set_enable_developer_extras(settings, TRUE);
+#endif
+        page->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                                  "user-content-manager", page->content.get(), "settings",
+                                                  settings, nullptr));
+        g_object_unref(settings);
+        if (definition.transparent) {
+            const GdkRGBA clear{0, 0, 0, 0};
+            webkit_web_view_set_background_color(page->view, &clear);
+        }
+        if (!definition.resizable)
+            gtk_widget_set_size_request(GTK_WIDGET(page->view), definition.width, definition.height);
+        g_signal_connect(page->view, "decide-policy", G_CALLBACK(onDecidePolicy), page.get());
+        g_signal_connect(page->view, "load-changed", G_CALLBACK(onLoadChanged), page.get());
+        g_signal_connect(page->view, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), page.get());
+        gtk_container_add(GTK_CONTAINER(widget), GTK_WIDGET(page->view));
+        gtk_widget_show(GTK_WIDGET(page->view));
+
+        g_signal_connect(widget, "delete-event", G_CALLBACK(onDeleteEvent), page.get());
+        g_signal_connect(widget, "focus-out-event", G_CALLBACK(onFocusOut), page.get());
+        g_signal_connect(widget, "destroy", G_CALLBACK(onDestroy), page.get());
+        if (traceStartup_ && definition.label == WindowLabel::main)
+            g_signal_connect_after(widget, "draw", G_CALLBACK(onDraw), page.get());
+
+        // The window stays hidden; its page loads now and keeps running while hidden.
+        gtk_widget_realize(widget);
+        webkit_web_view_load_uri(page->view, pageAddress_.c_str());
+        windows_[slot(definition.label)] = std::move(page);
+    }
+}
+
+int GtkPlatform::run() {
+    running_ = true;
+    gtk_main();
+    running_ = false;
+    return exitStatus_;
+}
+
+GtkWindow* GtkPlatform::window(WindowLabel label) const {
+    const auto& page = windows_[slot(label)];
+    return page ? page->window : nullptr;
+}
+
+std::string GtkPlatform::answerMessage(PageWindow& page, const char* message) {
+    if (page.view == nullptr || !isPageAddress(webkit_web_view_get_uri(page.view))) return foreignPage;
+    return hooks_.command ? hooks_.command(page.label, message) : std::string{notACommand};
+}
+
+void GtkPlatform::pageCommitted(PageWindow& page) {
+    if (hooks_.pageCommitted) hooks_.pageCommitted(page.label);
+}
+
+void GtkPlatform::firstDraw(PageWindow& page) {
+    if (page.firstDrawSeen || page.window == nullptr || !gtk_widget_get_visible(GTK_WIDGET(page.window))) return;
+    page.firstDrawSeen = true;
+    std::fprintf(stderr, "zenmora: main window first drawn %.0f ms after start\n",
+                 static_cast<double>(g_get_monotonic_time() - startedAtUs_) / 1000.0);
+}
+
+bool GtkPlatform::isPageAddress(const char* uri) const {
+    if (uri == nullptr) return false;
+    const std::string_view address{uri};
+    if (pageAddress_ == pageUri) return address.starts_with(pageOrigin);
+    return address.starts_with(pageAddress_);
+}
+
+bool GtkPlatform::allowsNavigation(const char* uri) const {
+    return isPageAddress(uri);
+}
+
+template <typename Work>
+auto GtkPlatform::onMainThread(Work work) -> decltype(work()) {
+    using Result = decltype(work());
+    if (std::this_thread::get_id() == mainThread_) return work();
+    struct Call {
+        Work work;
+        std::promise<Result> done;
+    };
+    auto* call = new Call{std::move(work), {}};
+    std::future<Result> answer = call->done.get_future();
+    g_main_context_invoke(
+        nullptr,
+        [](gpointer data) -> gboolean {
+            std::unique_ptr<Call> owned{static_cast<Call*>(data)};
+            if constexpr (std::is_void_v<Result>) {
+                owned->work();
+                owned->done.set_value();
+            } else {
+                owned->done.set_value(owned->work());
+            }
+            return G_SOURCE_REMOVE;
+        },
+        call);
+    return answer.get();
+}
+
+Outcome GtkPlatform::withWindow(WindowLabel label, const std::function<void(GtkWindow*)>& action) {
+    return onMainThread([&]() -> Outcome {
+        GtkWindow* target = window(label);
+        if (target == nullptr) return Outcome::failure("the window " + std::string{labelName(label)} + " is gone");
+        action(target);
+        return Outcome::success();
+    });
+}
+
+bool GtkPlatform::hasWindow(WindowLabel label) {
+    return onMainThread([&] { return window(label) != nullptr; });
+}
+
+Outcome GtkPlatform::showWindow(WindowLabel label) {
+    return withWindow(label, [](GtkWindow* target) { gtk_widget_show(GTK_WIDGET(target)); });
+}
+
+Outcome GtkPlatform::hideWindow(WindowLabel label) {
+    return withWindow(label, [](GtkWindow* target) { gtk_widget_hide(GTK_WIDGET(target)); });
+}
+
+Outcome GtkPlatform::unminimizeWindow(WindowLabel label) {
+    return withWindow(label, [](GtkWindow* target) { gtk_window_deiconify(target); });
+}
+
+Outcome GtkPlatform::focusWindow(WindowLabel label) {
+    return withWindow(label, [](GtkWindow* target) { gtk_window_present(target); });
+}
+
+Outcome GtkPlatform::moveWindow(WindowLabel label, int x, int y) {
+    // GTK places windows in logical pixels; the shell speaks physical ones.
+    return withWindow(label, [x, y](GtkWindow* target) {
+        const int scale = std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(target)));
+        gtk_window_move(target, x / scale, y / scale);
+    });
+}
+
+std::optional<bool> GtkPlatform::isWindowVisible(WindowLabel label) {
+    return onMainThread([&]() -> std::optional<bool> {
+        GtkWindow* target = window(label);
+        if (target == nullptr) return std::nullopt;
+        return gtk_widget_get_visible(GTK_WIDGET(target)) != FALSE;
+    });
+}
+
+std::optional<Size> GtkPlatform::windowOuterSize(WindowLabel label) {
+    return onMainThread([&]() -> std::optional<Size> {
+        GtkWindow* target = window(label);
+        if (target == nullptr) return std::nullopt;
+        int width = 0;
+        int height = 0;
+        gtk_window_get_size(target, &width, &height);
+        const int scale = std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(target)));
+        return Size{static_cast<double>(width) * scale, static_cast<double>(height) * scale};
+    });
+}
+
+Outcome GtkPlatform::spawnDetached(std::function<void()> work) {
+    try {
+        std::thread{std::move(work)}.detach();
+        return Outcome::success();
+    } catch (const std::system_error& error) {
+        return Outcome::failure(error.what());
+    }
+}
+
+void GtkPlatform::exitProcess(int status) {
+    exitStatus_ = status;
+    g_idle_add(
+        [](gpointer) -> gboolean {
+            if (gtk_main_level() > 0) gtk_main_quit();
+            return G_SOURCE_REMOVE;
+        },
+        nullptr);
+}
+
+Outcome GtkPlatform::openExternal(const std::string& target) {
+    // Started directly, without a shell, so the text is one argument whatever it holds.
+    const char* argv[] = {"xdg-open", target.c_str(), nullptr};
+    GError* raw = nullptr;
+    const gboolean started =
+        g_spawn_async(nullptr, const_cast<gchar**>(argv), nullptr,
+                      static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL), nullptr, nullptr,
+                      nullptr, &raw);
+    GErrorPtr error{raw};
+    if (!started) return Outcome::failure(error ? error->message : "xdg-open could not be started");
+    return Outcome::success();
+}
+
+Outcome GtkPlatform::setStatusTitle(const std::string&) {
+    return Outcome::failure("the menu bar item is missing");
+}
+
+void GtkPlatform::deliverEvent(WindowLabel label, const std::string& deliveryJson) {
+    const std::string script = "typeof window.__zenmoraShellDeliver === 'function' && window.__zenmoraShellDeliver(" +
+                               deliveryJson + ");";
+    onMainThread([&] {
+        const auto& page = windows_[slot(label)];
+        if (page && page->view != nullptr)
+            webkit_web_view_evaluate_javascript(page->view, script.c_str(), static_cast<gssize>(script.size()),
+                                                nullptr, nullptr, nullptr, nullptr, nullptr);
+    });
+}
+
+bool GtkPlatform::notificationsAvailable() {
+    return notifications_.available();
+}
+
+void GtkPlatform::postNotification(const std::string& title, const std::string& body) {
+    notifications_.post(title, body);
+}
+
+}  // namespace zenmora::shell::linux_backend

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "shell/src/lib/platform.hpp"
+#include "shell/src/linux/desktop_notifications.hpp"
+#include "shell/src/linux/gobject_ptr.hpp"
+
+namespace zenmora::shell::linux_backend {
+
+// What the windows report back to the application.
+struct WindowHooks {
+    // Runs a command posted by a page; the answer is the bridge's JSON reply text.
+    std::function<std::string(WindowLabel, const std::string& message)> command;
+    std::function<void()> mainCloseRequested;
+    std::function<void()> panelFocusLost;
+    // A page was loaded again: its registrations are gone.
+    std::function<void(WindowLabel)> pageCommitted;
+};
+
+// The GTK 3 / WebKitGTK 4.1 platform: the two windows with their web views, the desktop's opener and
+// notification service, and the event loop. It keeps no application state.
+class GtkPlatform final : public Platform {
+public:
+    GtkPlatform(GDBusConnection* sessionBus, gint64 startedAtUs, bool traceStartup);
+    ~GtkPlatform() override;
+
+    GtkPlatform(const GtkPlatform&) = delete;
+    GtkPlatform& operator=(const GtkPlatform&) = delete;
+
+    // Creates both windows hidden and starts loading the page in each.
+    void createWindows(WindowHooks hooks);
+    // Runs the event loop until the process is asked to exit; returns the exit status.
+    int run();
+
+    GtkWindow* window(WindowLabel label) const;
+
+    bool hasWindow(WindowLabel label) override;
+    Outcome showWindow(WindowLabel label) override;
+    Outcome hideWindow(WindowLabel label) override;
+    Outcome unminimizeWindow(WindowLabel label) override;
+    Outcome focusWindow(WindowLabel label) override;
+    Outcome moveWindow(WindowLabel label, int x, int y) override;
+    std::optional<bool> isWindowVisible(WindowLabel label) override;
+    std::optional<Size> windowOuterSize(WindowLabel label) override;
+    Outcome spawnDetached(std::function<void()> work) override;
+    void exitProcess(int status) override;
+    Outcome openExternal(const std::string& target) override;
+    Outcome setStatusTitle(const std::string& title) override;
+    void deliverEvent(WindowLabel label, const std::string& deliveryJson) override;
+    bool notificationsAvailable() override;
+    void postNotification(const std::string& title, const std::string& body) override;
+
+    struct PageWindow;
+    // Called by the windows' signal handlers.
+    std::string answerMessage(PageWindow& page, const char* message);
+    void pageCommitted(PageWindow& page);
+    void firstDraw(PageWindow& page);
+    bool allowsNavigation(const char* uri) const;
+    bool isPageAddress(const char* uri) const;
+    const WindowHooks& hooks() const { return hooks_; }
+
+private:
+    template <typename Work>
+    auto onMainThread(Work work) -> decltype(work());
+    Outcome withWindow(WindowLabel label, const std::function<void(GtkWindow*)>& action);
+
+    std::thread::id mainThread_;
+    DesktopNotifications notifications_;
+    gint64 startedAtUs_;
+    bool traceStartup_;
+    std::string pageAddress_;
+    WindowHooks hooks_;
+    std::array<std::unique_ptr<PageWindow>, 2> windows_;
+    int exitStatus_ = 0;
+    bool running_ = false;
+};
+
+}  // namespace zenmora::shell::linux_backend

@@ -1,0 +1,102 @@
+// zenmora: the desktop shell on Linux.
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "shell/src/lib/commands.hpp"
+#include "shell/src/lib/identity.hpp"
+#include "shell/src/linux/gtk_platform.hpp"
+#include "shell/src/xdg/autostart.hpp"
+
+namespace {
+
+using namespace zenmora::shell;
+using namespace zenmora::shell::linux_backend;
+
+[[noreturn]] void failStart(const std::string& error) {
+    std::fprintf(stderr, "the calendar could not start: %s\n", error.c_str());
+    std::exit(1);
+}
+
+// This installation's program, as the autostart entry must name it.
+std::string programPath(const char* argv0) {
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) path = std::filesystem::weakly_canonical(argv0, error);
+    return path.string();
+}
+
+std::string answerText(const Answer& answer) {
+    nlohmann::json reply{{"ok", answer.ok}};
+    if (answer.ok) {
+        reply["value"] = answer.value;
+    } else {
+        reply["error"] = answer.error;
+    }
+    return reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// Everything the process keeps from start to exit. It is never destroyed: the first-show timer's
+// thread may still be asleep when the process ends and must find it intact.
+struct Application {
+    Application(std::vector<std::string> arguments, GDBusConnection* bus, gint64 startedAtUs, bool trace,
+                const std::string& program)
+        : autostart{xdg::autostartDirectory(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")), program},
+          platform{bus, startedAtUs, trace},
+          shell{platform, autostart, clock, std::move(arguments)},
+          commands{shell, relay} {}
+
+    SteadyClock clock;
+    xdg::AutostartEntry autostart;
+    GtkPlatform platform;
+    Shell shell;
+    EventRelay relay;
+    CommandHandler commands;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const gint64 startedAtUs = g_get_monotonic_time();
+    std::vector<std::string> arguments(argv, argv + argc);
+    g_set_prgname("zenmora");
+    g_set_application_name(std::string{productName}.c_str());
+
+    if (!gtk_init_check(&argc, &argv)) failStart("no display to open");
+
+    // Notifications and the status item live on the session bus; without one the shell still runs.
+    GError* busError = nullptr;
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &busError);
+    if (busError != nullptr) g_error_free(busError);
+
+    const char* trace = std::getenv("ZENMORA_STARTUP_TRACE");
+    auto* app = new Application{std::move(arguments), bus, startedAtUs, trace != nullptr && trace[0] == '1',
+                                programPath(argv[0])};
+
+    app->platform.createWindows(WindowHooks{
+        .command =
+            [app](WindowLabel sender, const std::string& message) {
+                const auto parsed = nlohmann::json::parse(message, nullptr, false);
+                if (parsed.is_discarded() || !parsed.is_object() || !parsed.contains("command") ||
+                    !parsed["command"].is_string())
+                    return answerText(Answer::failure("the message is not a command"));
+                const nlohmann::json args = parsed.contains("args") ? parsed["args"] : nlohmann::json{};
+                return answerText(app->commands.handle(sender, parsed["command"].get<std::string>(), args));
+            },
+        .mainCloseRequested = [app] { app->shell.onMainCloseRequested(); },
+        .panelFocusLost = [app] { app->shell.onPanelFocusLost(); },
+        .pageCommitted = [app](WindowLabel label) { app->relay.forgetWindow(label); },
+    });
+
+    if (const auto fatal = app->shell.setup()) {
+        std::fprintf(stderr, "%s\n", fatal->c_str());
+        return 1;
+    }
+    const int status = app->platform.run();
+    if (bus != nullptr) g_object_unref(bus);
+    return status;
+}

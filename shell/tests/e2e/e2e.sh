@@ -1,0 +1,172 @@
+#!/usr/bin/env bash
+# End-to-end test of the shell: the real binary with the test page, under Xvfb with a private
+# session bus, a small desktop host and a temporary home. Usage: e2e.sh <build directory>
+set -uo pipefail
+
+build=${1:?usage: e2e.sh <build directory>}
+shell_bin=$build/shell/src/linux/zenmora-e2e
+host_bin=$build/shell/tests/e2e/zenmora-e2e-host
+x11=$build/shell/tests/e2e/zenmora-e2e-x11
+for program in "$shell_bin" "$host_bin" "$x11"; do
+    [[ -x $program ]] || { echo "e2e: $program is not built" >&2; exit 1; }
+done
+
+work=$(mktemp -d /tmp/zenmora-e2e.XXXXXX)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+    [[ -n ${keep_work:-} ]] || rm -rf "$work"
+}
+trap cleanup EXIT
+
+passed=0
+failed=0
+pass() { passed=$((passed + 1)); echo "  ok   $1"; }
+fail() { failed=$((failed + 1)); echo "  FAIL $1"; keep_work=1; }
+check() { # check <description> <command...>
+    local description=$1
+    shift
+    if "$@"; then pass "$description"; else fail "$description"; fi
+}
+
+# wait_for <file> <fixed text> <seconds>: true once the file holds a line with the text.
+wait_for() {
+    local deadline=$((SECONDS + $3))
+    until grep -qF -- "$2" "$1" 2>/dev/null; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.1
+    done
+}
+has_line() { grep -qxF -- "$2" "$1"; }
+window_state() { "$x11" windows | awk -v role="$1" '$1 == role { print $2 }'; }
+is_state() { [[ $(window_state "$1") == "$2" ]]; }
+alive() { kill -0 "$1" 2>/dev/null; }
+
+# Resident memory in KiB of a process and of everything it started.
+resident_kib() {
+    local total=0 pid
+    for pid in $1 $(pgrep -P "$1"); do
+        total=$((total + $(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status" 2>/dev/null || echo 0)))
+    done
+    echo "$total"
+}
+
+# The display and the session bus.
+exec 5>"$work/display"
+Xvfb -displayfd 5 -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+exec 5>&-
+for _ in $(seq 50); do [[ -s $work/display ]] && break; sleep 0.1; done
+[[ -s $work/display ]] || { echo "e2e: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY=:$(head -n1 "$work/display")
+bus=$(dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1) || { echo "e2e: no session bus" >&2; exit 1; }
+export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
+pids+=("$(sed -n 2p <<<"$bus")")
+
+# The desktop's opener records what it is given.
+mkdir -p "$work/bin"
+cat >"$work/bin/xdg-open" <<'OPENER'
+#!/bin/sh
+printf '%s\n' "$@" >>"$ZM_E2E_OPENED"
+OPENER
+chmod +x "$work/bin/xdg-open"
+
+export PATH=$work/bin:$PATH NO_AT_BRIDGE=1 ZENMORA_PAGE_CONSOLE=1 ZENMORA_STARTUP_TRACE=1
+unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
+
+mkfifo "$work/host.in"
+"$host_bin" <"$work/host.in" >"$work/host.log" 2>&1 &
+pids+=($!)
+exec 6>"$work/host.in"
+wait_for "$work/host.log" ready 10 || { echo "e2e: the host did not start" >&2; exit 1; }
+
+# start_shell <name> [arguments...]: the shell in a home of its own; sets shell_pid.
+start_shell() {
+    local name=$1
+    shift
+    mkdir -p "$work/$name/home" "$work/$name/run"
+    chmod 700 "$work/$name/run"
+    HOME=$work/$name/home XDG_RUNTIME_DIR=$work/$name/run ZM_E2E_OPENED=$work/$name/opened.txt \
+        "$shell_bin" "$@" >"$work/$name/shell.log" 2>&1 &
+    shell_pid=$!
+    pids+=("$shell_pid")
+}
+
+echo "normal start"
+start_shell normal
+log=$work/normal/shell.log
+check "both pages load hidden" \
+    eval 'wait_for "$log" "E2E main start visibility hidden" 20 && wait_for "$log" "E2E panel start visibility hidden" 20'
+check "frontend_ready shows the main window" wait_for "$log" "E2E main visibility visible" 20
+check "the main window is mapped, the panel is not" eval 'is_state main mapped && is_state panel unmapped'
+check "open-day from the panel reaches the main window" wait_for "$log" 'E2E main open-day "2025-02-28"' 10
+check "open-day reaches the sender's own window" wait_for "$log" 'E2E panel open-day "2025-02-28"' 10
+check "the main window's answer reaches the panel" wait_for "$log" "E2E panel acknowledged" 10
+check "page storage is shared" wait_for "$log" "E2E panel storage written by main" 10
+check "inline script is refused by the policy" wait_for "$log" "E2E main inline-script-blocked true" 10
+check "WebAssembly runs" wait_for "$log" "E2E main wasm add 5" 10
+wait_for "$log" "E2E main frontend_ready: ok null" 10
+answers=(
+    'unknown: error string command "no_such_command" not found'
+    'open_url number: error string invalid argument "url" for command "open_url": expected a string'
+    'open_url http: error string refusing a scheme that is not https or webcal'
+    'open_url https: ok null'
+    'open_url webcal: ok null'
+    'set_autostart text: error string invalid argument "enabled" for command "set_autostart": expected a boolean'
+    'window move: error string command "window|set_position" is not allowed in window "main"'
+    'process exit: error string command "process|exit" is not allowed in window "main"'
+    'autostart before: ok false'
+    'set_autostart true: ok null'
+    'autostart after: ok true'
+    'notification permission granted'
+    'notification request granted'
+    'frontend_ready: ok null'
+)
+for answer in "${answers[@]}"; do
+    check "main: $answer" grep -qF -- "E2E main $answer" "$log"
+done
+check "xdg-open got each accepted address as its one argument" \
+    eval 'diff <(printf "%s\n" "https://example.org/calendar.ics?kind=all" "webcal://example.org/calendar.ics") "$work/normal/opened.txt"'
+entry=$work/normal/home/.config/autostart/zenmora.desktop
+check "the autostart entry starts this program quietly" \
+    grep -qxF "Exec=\"$(readlink -f "$shell_bin")\" --autostart" "$entry"
+check "the notification reached the desktop" wait_for "$work/host.log" $'notify Tomorrow\tGuru Rinpoche day' 5
+
+startup_ms=$(sed -n 's/^zenmora: main window first drawn \([0-9]*\) ms after start$/\1/p' "$log")
+sleep 1
+shell_kib=$(awk '/^VmRSS/ { print $2 }' "/proc/$shell_pid/status")
+all_kib=$(resident_kib "$shell_pid")
+
+"$x11" close main
+check "closing the main window hides it" wait_for "$log" "E2E main visibility hidden" 10
+check "the main window is unmapped" is_state main unmapped
+check "the process keeps running after the close" \
+    eval 'wait_for "$log" "E2E main still running after close" 10 && alive $shell_pid'
+deadline=$((SECONDS + 10))
+while alive "$shell_pid" && ((SECONDS < deadline)); do sleep 0.1; done
+if alive "$shell_pid"; then
+    fail "quit_app ends the process"
+else
+    wait "$shell_pid"
+    check "quit_app ends the process with status 0" test $? -eq 0
+fi
+
+echo "quiet start"
+start_shell quiet --autostart
+log=$work/quiet/shell.log
+started=$SECONDS
+check "both pages load" \
+    eval 'wait_for "$log" "E2E main frontend_ready: ok null" 20 && wait_for "$log" "E2E panel acknowledged" 20'
+check "both windows exist, hidden" eval 'is_state main unmapped && is_state panel unmapped'
+while ((SECONDS - started < 6)); do sleep 0.2; done
+check "no window appears with --autostart, also after the first-show delay" \
+    eval '! grep -qF "visibility visible" "$log" && is_state main unmapped && is_state panel unmapped'
+kill "$shell_pid" 2>/dev/null
+wait "$shell_pid" 2>/dev/null
+
+echo "measured: main window first drawn ${startup_ms:-?} ms after start;" \
+    "resident memory: shell $((shell_kib / 1024)) MiB, shell with its web processes $((all_kib / 1024)) MiB"
+((failed == 0)) || echo "e2e: logs kept in $work"
+echo "$passed passed, $failed failed"
+((failed == 0))

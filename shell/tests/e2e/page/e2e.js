@@ -1,0 +1,98 @@
+// The end-to-end test page: exercises the bridge and reports every result as a console line
+// "E2E <label> <what>", which the shell writes to its standard output under ZENMORA_PAGE_CONSOLE=1.
+const shell = window.zenmoraShell;
+const label = shell ? shell.label : 'none';
+const log = (text) => console.log(`E2E ${label} ${text}`);
+document.body.classList.add(label);
+document.getElementById('label').textContent = label;
+
+async function outcome(command, args) {
+  try {
+    return `ok ${JSON.stringify(await shell.invoke(command, args))}`;
+  } catch (error) {
+    return `error ${typeof error} ${error}`;
+  }
+}
+
+async function report(name, command, args) {
+  log(`${name}: ${await outcome(command, args)}`);
+}
+
+async function checkPageFacilities() {
+  log(`inline-script-blocked ${window.inlineScriptRan !== true}`);
+  try {
+    const bytes = await (await fetch('add.wasm')).arrayBuffer();
+    const { instance } = await WebAssembly.instantiate(bytes);
+    log(`wasm add ${instance.exports.add(2, 3)}`);
+  } catch (error) {
+    log(`wasm error ${error}`);
+  }
+}
+
+async function runMain() {
+  let shown = false;
+  document.addEventListener('visibilitychange', () => {
+    log(`visibility ${document.visibilityState}`);
+    if (document.visibilityState === 'visible') {
+      shown = true;
+      requestAnimationFrame(() => log('drawn while visible'));
+    } else if (shown) {
+      // The window was closed: the process keeps running this page; then it ends the process.
+      setTimeout(async () => {
+        log('still running after close');
+        await report('quit_app', 'quit_app');
+      }, 500);
+    }
+  });
+
+  await shell.listen('open-day', (payload) => {
+    log(`open-day ${JSON.stringify(payload)}`);
+    shell.emit('e2e-ack', payload);
+  });
+  localStorage.setItem('zm.e2e', 'written by main');
+
+  await report('unknown', 'no_such_command');
+  await report('open_url number', 'open_url', { url: 5 });
+  await report('open_url http', 'open_url', { url: 'http://example.org/' });
+  await report('open_url https', 'open_url', { url: 'https://example.org/calendar.ics?kind=all' });
+  await report('open_url webcal', 'open_url', { url: 'webcal://example.org/calendar.ics' });
+  await report('set_autostart text', 'set_autostart', { enabled: 'yes' });
+  await report('window move', 'window|set_position', { x: 0, y: 0 });
+  await report('process exit', 'process|exit', { code: 3 });
+  await report('set_tray_title', 'set_tray_title', { title: '15 · Chotrul' });
+  await report('autostart before', 'autostart_enabled');
+  await report('set_autostart true', 'set_autostart', { enabled: true });
+  await report('autostart after', 'autostart_enabled');
+  log(`notification permission ${Notification.permission}`);
+  log(`notification request ${await Notification.requestPermission()}`);
+  new Notification('Tomorrow', { body: 'Guru Rinpoche day' });
+  await checkPageFacilities();
+
+  // Animation frames do not run in a hidden window, so the page reports ready from a task.
+  setTimeout(() => report('frontend_ready', 'frontend_ready'), 0);
+}
+
+async function runPanel() {
+  let acknowledged = false;
+  await shell.listen('open-day', (payload) => log(`open-day ${JSON.stringify(payload)}`));
+  await shell.listen('e2e-ack', () => {
+    if (!acknowledged) log('acknowledged');
+    acknowledged = true;
+  });
+  // The main page may not listen yet: send until it answers.
+  while (!acknowledged) {
+    await shell.emit('open-day', '2025-02-28');
+    await new Promise((resolve) => setTimeout(resolve, 200));
+  }
+  const stored = localStorage.getItem('zm.e2e');
+  log(`storage ${stored}`);
+  await checkPageFacilities();
+  document.addEventListener('keydown', (event) => {
+    if (event.key === 'Escape') shell.invoke('hide_panel');
+  });
+}
+
+log(`start visibility ${document.visibilityState}`);
+if (!shell) log('no bridge');
+else if (label === 'panel') runPanel();
+else runMain();

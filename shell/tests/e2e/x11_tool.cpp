@@ -1,0 +1,159 @@
+// zenmora-e2e-x11: looks at and acts on the shell's windows the way a desktop would, for the
+// end-to-end tests and the headless run.
+//   windows                list the top-level windows that carry a role: "<role> <mapped|unmapped> x y w h"
+//   close <role>           ask the window to close, as a window manager's close button does
+//   key <keysym>           press and release a key on the focused window
+//   shot <role> <file>     save the window's picture as a PNG
+//   shot-root <file>       save the whole screen
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Found {
+    Window id;
+    std::string role;
+    bool mapped;
+    int x, y, width, height;
+};
+
+std::string textProperty(Display* display, Window window, const char* name) {
+    const Atom atom = XInternAtom(display, name, False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::string value;
+    if (XGetWindowProperty(display, window, atom, 0, 1024, False, AnyPropertyType, &type, &format, &count, &after,
+                           &data) == Success &&
+        data != nullptr) {
+        if (format == 8) value.assign(reinterpret_cast<char*>(data), count);
+        XFree(data);
+    }
+    return value;
+}
+
+std::vector<Found> topLevels(Display* display) {
+    std::vector<Found> found;
+    Window root = DefaultRootWindow(display);
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, root, &root, &parent, &children, &count)) return found;
+    for (unsigned int i = 0; i < count; ++i) {
+        const std::string role = textProperty(display, children[i], "WM_WINDOW_ROLE");
+        if (role.empty()) continue;
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(display, children[i], &attributes)) continue;
+        int x = 0;
+        int y = 0;
+        Window child = 0;
+        XTranslateCoordinates(display, children[i], root, 0, 0, &x, &y, &child);
+        found.push_back({children[i], role, attributes.map_state == IsViewable, x, y, attributes.width,
+                         attributes.height});
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+}
+
+std::optional<Found> byRole(Display* display, const std::string& role) {
+    for (const Found& window : topLevels(display))
+        if (window.role == role) return window;
+    return std::nullopt;
+}
+
+bool save(Display* display, Window window, int width, int height, const char* file) {
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                              AllPlanes, ZPixmap);
+    if (image == nullptr) return false;
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
+    guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            guchar* out = pixels + y * stride + x * 3;
+            out[0] = static_cast<guchar>((pixel & image->red_mask) >> 16);
+            out[1] = static_cast<guchar>((pixel & image->green_mask) >> 8);
+            out[2] = static_cast<guchar>(pixel & image->blue_mask);
+        }
+    }
+    XDestroyImage(image);
+    const gboolean saved = gdk_pixbuf_save(pixbuf, file, "png", nullptr, nullptr);
+    g_object_unref(pixbuf);
+    return saved;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s windows | close <role> | key <keysym> | shot <role> <file> | shot-root <file>\n",
+                     argv[0]);
+        return 2;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        std::fprintf(stderr, "no display\n");
+        return 2;
+    }
+    const std::string command = argv[1];
+    int status = 0;
+    if (command == "windows") {
+        for (const Found& window : topLevels(display))
+            std::printf("%s %s %d %d %d %d\n", window.role.c_str(), window.mapped ? "mapped" : "unmapped", window.x,
+                        window.y, window.width, window.height);
+    } else if (command == "close" && argc == 3) {
+        const auto window = byRole(display, argv[2]);
+        if (!window) {
+            std::fprintf(stderr, "no window %s\n", argv[2]);
+            status = 1;
+        } else {
+            XEvent event{};
+            event.xclient.type = ClientMessage;
+            event.xclient.window = window->id;
+            event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+            event.xclient.format = 32;
+            event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+            event.xclient.data.l[1] = CurrentTime;
+            XSendEvent(display, window->id, False, NoEventMask, &event);
+        }
+    } else if (command == "key" && argc == 3) {
+        const KeySym symbol = XStringToKeysym(argv[2]);
+        const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(display, symbol);
+        if (code == 0) {
+            std::fprintf(stderr, "no key %s\n", argv[2]);
+            status = 1;
+        } else {
+            XTestFakeKeyEvent(display, code, True, CurrentTime);
+            XTestFakeKeyEvent(display, code, False, CurrentTime);
+        }
+    } else if (command == "shot" && argc == 4) {
+        const auto window = byRole(display, argv[2]);
+        if (!window || !window->mapped || !save(display, window->id, window->width, window->height, argv[3])) {
+            std::fprintf(stderr, "could not take a picture of %s\n", argv[2]);
+            status = 1;
+        }
+    } else if (command == "shot-root" && argc == 3) {
+        const Window root = DefaultRootWindow(display);
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display, root, &attributes);
+        if (!save(display, root, attributes.width, attributes.height, argv[2])) status = 1;
+    } else {
+        std::fprintf(stderr, "unknown command %s\n", command.c_str());
+        status = 2;
+    }
+    XSync(display, False);
+    XCloseDisplay(display);
+    return status;
+}
