@@ -82,19 +82,6 @@ std::string describe(const std::set<std::string>& names) {
     return text;
 }
 
-std::pair<std::size_t, std::size_t> lineAndColumn(const std::string& text, std::size_t byte) {
-    std::size_t line = 1, column = 1;
-    for (std::size_t i = 0; i < text.size() && i + 1 < byte; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return {line, column};
-}
-
 std::optional<Entry> readEntry(const std::string& path, const std::string& key, const Json& value,
                                Problems& problems) {
     Entry entry;
@@ -174,10 +161,11 @@ std::optional<Catalog> readCatalog(const std::string& dir, const std::string& co
     try {
         root = Json::parse(text, watchKeys);
     } catch (const Json::parse_error& error) {
-        const auto [line, column] = lineAndColumn(text, error.byte);
-        std::string where = "line " + std::to_string(line) + ", column " + std::to_string(column);
-        if (!lastKey.empty()) where += ", after key \"" + lastKey + "\"";
-        problems.add(catalog.path, "malformed JSON at " + where + ": " + error.what());
+        // what() says "[json.exception.parse_error.101] parse error at line L, column C: …".
+        std::string detail = error.what();
+        if (const auto at = detail.find("] "); at != std::string::npos) detail.erase(0, at + 2);
+        const std::string near = lastKey.empty() ? "" : " near key \"" + lastKey + "\"";
+        problems.add(catalog.path, "malformed JSON" + near + ": " + detail);
         return std::nullopt;
     }
     if (!root.is_object()) {
