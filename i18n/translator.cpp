@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -98,6 +99,10 @@ std::string plainDecimal(double number) {
     if (std::isnan(number)) return "NaN";
     if (std::isinf(number)) return number < 0 ? "-Infinity" : "Infinity";
     if (number == 0) return "0";
+    // Whole numbers, by far the most common (counts, days, years), need no digit search.
+    if (std::fabs(number) < 9007199254740992.0 && std::floor(number) == number) {
+        return std::to_string(static_cast<std::int64_t>(number));
+    }
     // The fewest significant digits that read back as the same double, taken from %e and then
     // laid out without an exponent.
     char buf[40];
