@@ -1,0 +1,117 @@
+// A small stand-in for the calendar core: records come from a table the test fills, and every
+// text is the name of the operation with its arguments, so a test can see which one was drawn.
+import type { Core, DayRecord, IsoDate, LanguageCode, Translator } from '../core/core';
+
+const LANGUAGES: readonly LanguageCode[] = ['uk', 'en', 'es', 'de', 'fr', 'ru'];
+
+export function dayRecord(iso: IsoDate, fields: Partial<DayRecord> = {}): DayRecord {
+  const [, month, day] = iso.split('-').map(Number);
+  return {
+    iso,
+    westernDay: day,
+    westernMonth: month,
+    weekday: 5,
+    tibetanDay: 12,
+    tibetanMonth: 1,
+    tibetanYear: 2152,
+    isRepeatedDay: false,
+    absorbedDay: null,
+    illumination: 0.8,
+    waxing: true,
+    isToday: false,
+    observances: [],
+    haircut: null,
+    eclipse: null,
+    ...fields,
+  };
+}
+
+function describe(value: unknown): string {
+  if (value && typeof value === 'object' && 'locale' in value) return (value as Translator).locale;
+  if (value && typeof value === 'object' && 'iso' in value) return (value as DayRecord).iso;
+  if (value && typeof value === 'object' && 'key' in value) return String((value as { key: string }).key);
+  return JSON.stringify(value);
+}
+
+export interface FakeCore extends Core {
+  today: IsoDate;
+  records: Map<IsoDate, DayRecord>;
+  upcoming: DayRecord[];
+}
+
+export function makeFakeCore(today: IsoDate = '2025-03-13'): FakeCore {
+  const translators = new Map<LanguageCode, Translator>();
+  const known: Partial<FakeCore> = {
+    today,
+    records: new Map(),
+    upcoming: [],
+    referenceLocale: 'uk',
+    todayIso() {
+      return fake.today;
+    },
+    dayRecordOf(iso: IsoDate) {
+      return fake.records.get(iso) ?? dayRecord(iso, { isToday: iso === fake.today });
+    },
+    todayRecord() {
+      return fake.dayRecordOf(fake.today);
+    },
+    upcomingDays() {
+      return fake.upcoming;
+    },
+    isSupportedLocale(value: unknown): value is LanguageCode {
+      return typeof value === 'string' && (LANGUAGES as readonly string[]).includes(value);
+    },
+    initialLocale(stored: string | null, preferred: readonly string[]) {
+      if (fake.isSupportedLocale(stored)) return stored;
+      return fake.localeFromPreferences(preferred);
+    },
+    localeFromPreferences(tags) {
+      const list = tags == null ? [] : typeof tags === 'string' ? [tags] : [...tags];
+      for (const tag of list) {
+        const primary = tag.toLowerCase().split(/[-_]/)[0];
+        if (fake.isSupportedLocale(primary)) return primary;
+      }
+      return 'uk';
+    },
+    makeTranslator(code: LanguageCode) {
+      let translator = translators.get(code);
+      if (!translator) {
+        translator = {
+          locale: code,
+          t: (key, params) => (params ? `${code}:${key}${JSON.stringify(params)}` : `${code}:${key}`),
+          plural: (key, n) => `${code}:${key}#${n}`,
+          has: () => true,
+        };
+        translators.set(code, translator);
+      }
+      return translator;
+    },
+    daysBetween(from: IsoDate, to: IsoDate) {
+      return Math.round((Date.parse(to) - Date.parse(from)) / 86_400_000);
+    },
+    trayTitle(record: DayRecord, t: Translator) {
+      return `${t.locale}:title-of-${record.iso}`;
+    },
+    tibetanWeekdayScript(weekday: number) {
+      return { full: `full-tib-${weekday}`, short: `short-tib-${weekday}` };
+    },
+    tibetanWeekday(t: Translator, weekday: number) {
+      return { latin: `${t.locale}:latin-${weekday}`, planet: `${t.locale}:planet-${weekday}` };
+    },
+    moonPhase() {
+      return 'waxing';
+    },
+    yearAttributesOf() {
+      return { element: 'wood', animal: 'snake', number: 2152 };
+    },
+  };
+  // Every other formatting operation answers with its own name and arguments.
+  const fake = new Proxy(known as FakeCore, {
+    get(target, name, receiver) {
+      if (name in target) return Reflect.get(target, name, receiver);
+      if (typeof name !== 'string' || name === 'then' || name === 'toJSON') return undefined;
+      return (...args: unknown[]) => `${name}(${args.map(describe).join(',')})`;
+    },
+  });
+  return fake;
+}
