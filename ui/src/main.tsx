@@ -1,0 +1,26 @@
+// The start of the page in either window: the core, the system's zone, the window label, the view.
+import { render } from 'preact';
+import { loadCore } from '../core/core';
+import { App } from './App';
+import { windowLabel } from './bridge';
+import './style.css';
+
+// The zone the platform's own date formatting resolves to; read once, for the life of the page.
+function systemTimeZone(): string | undefined {
+  try {
+    return Intl.DateTimeFormat().resolvedOptions().timeZone || undefined;
+  } catch {
+    return undefined;
+  }
+}
+
+async function start(): Promise<void> {
+  const core = await loadCore();
+  const zone = systemTimeZone();
+  if (zone) core.setTimeZone(zone);
+  const root = document.getElementById('root');
+  if (!root) throw new Error('the page has no #root element');
+  render(<App core={core} label={windowLabel()} />, root);
+}
+
+start().catch((error: unknown) => console.error('Zenmora could not start', error));
