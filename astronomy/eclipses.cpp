@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "astronomy/constants.hpp"
 #include "astronomy/error.hpp"

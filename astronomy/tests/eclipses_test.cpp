@@ -251,10 +251,10 @@ TEST(Shadows, PeaksAreTheLeastAxisDistance) {
 TEST(Shadows, AxisPointOffTheAxisIsAnInternalError) {
     // A made-up shadow 40 AU from the Earth: at that scale the surface point cannot be placed on
     // the axis to 1e-9 km, and the kind is refused rather than guessed.
-    ShadowGeometry far = shadowGeometry(1737.4, momentFromUt(0.0), {-40.0, -3.0, -1.0}, {0.4, 0.03, 0.01});
+    const ShadowGeometry far =
+        shadowGeometry(1737.4, momentFromUt(0.0), {-40.0, -3.0, -1.0}, {0.4, 0.03, 0.01});
     try {
-        const std::string kind = solarEclipseKind(far);
-        GTEST_SKIP() << "rounding happened to land on the axis: " << kind;
+        ADD_FAILURE() << "a kind for a point off the axis: " << solarEclipseKind(far);
     } catch (const AstronomyError& e) {
         EXPECT_EQ(std::string(e.what()).rfind("Unexpected shadow distance from geoid intersection = ", 0), 0u)
             << e.what();
