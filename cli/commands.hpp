@@ -23,6 +23,9 @@ std::vector<Command> engineCommands();
 // The calendar model's day records: day, days, month, week, upcoming, today.
 std::vector<Command> dayCommands();
 
+// The eclipse calendar: eclipses.
+std::vector<Command> eclipseCommands();
+
 // Civil years the commands accept; the engine answers for exactly these.
 void requireSupportedYear(std::int64_t westernYear, std::string_view what);
 

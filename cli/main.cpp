@@ -14,6 +14,7 @@ using zenmora::cli::Command;
 std::vector<Command> allCommands() {
     std::vector<Command> commands = zenmora::cli::engineCommands();
     for (auto& command : zenmora::cli::dayCommands()) commands.push_back(std::move(command));
+    for (auto& command : zenmora::cli::eclipseCommands()) commands.push_back(std::move(command));
     return commands;
 }
 

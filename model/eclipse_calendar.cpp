@@ -1,7 +1,77 @@
 #include "model/eclipse_calendar.hpp"
 
+#include <stdexcept>
+
+#include "astronomy/eclipses.hpp"
+#include "engine/civil.hpp"
+#include "model/calendar.hpp"
+
 namespace zenmora::model {
 
-std::optional<EclipseRecord> eclipseOn(std::string_view, std::string_view) { return std::nullopt; }
+namespace {
+
+// More eclipses of one body than fit in fourteen months means the search went wrong; stop there.
+constexpr int kMaxEclipsesPerBody = 40;
+
+std::int64_t midnightUtc(std::int64_t year, int month) {
+    return (engine::jdnOfCivil(year, month, 1) - engine::kJdnOfUnixEpoch) * engine::kMillisecondsPerDay;
+}
+
+template <typename Result>
+void file(EclipseTable& table, std::string_view zone, std::string_view body, const Result& eclipse) {
+    const std::int64_t peak = eclipse.peak.date;
+    table[isoInZone(peak, zone)] = EclipseRecord{std::string(body), normalizeEclipseKind(eclipse.kind),
+                                                 engine::isoTimestampOf(peak)};
+}
+
+std::map<std::string, EclipseTable>& cache() {
+    static std::map<std::string, EclipseTable> tables;
+    return tables;
+}
+
+}  // namespace
+
+std::string normalizeEclipseKind(std::string_view kind) {
+    std::string lower(kind);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    if (lower == "total" || lower == "annular" || lower == "penumbral") return lower;
+    return "partial";
+}
+
+EclipseTable eclipseTableFor(int westernYear, std::string_view zone) {
+    // Fourteen months, so that every eclipse whose peak falls on a day of the year in any zone
+    // is in the table.
+    const std::int64_t start = midnightUtc(westernYear - 1, 12);
+    const std::int64_t end = midnightUtc(westernYear + 1, 2);
+    EclipseTable table;
+
+    auto lunar = astronomy::findLunarEclipse(start);
+    for (int i = 0; i < kMaxEclipsesPerBody && lunar.peak.date < end; ++i) {
+        file(table, zone, "lunar", lunar);
+        if (i + 1 < kMaxEclipsesPerBody) lunar = astronomy::findNextLunarEclipse(lunar.peak);
+    }
+    // Solar eclipses are filed after the lunar ones so that on a shared date the solar one stands.
+    auto solar = astronomy::findSolarEclipse(start);
+    for (int i = 0; i < kMaxEclipsesPerBody && solar.peak.date < end; ++i) {
+        file(table, zone, "solar", solar);
+        if (i + 1 < kMaxEclipsesPerBody) solar = astronomy::findNextSolarEclipse(solar.peak);
+    }
+    return table;
+}
+
+std::optional<EclipseRecord> eclipseOn(std::string_view day, std::string_view zone) {
+    const auto date = engine::parseIsoDate(day);
+    if (!date) throw std::invalid_argument("not a date of the form YYYY-MM-DD: '" + std::string(day) + "'");
+    const std::string key = std::to_string(date->year) + "@" + std::string(zone);
+    auto it = cache().find(key);
+    if (it == cache().end()) it = cache().emplace(key, eclipseTableFor(date->year, zone)).first;
+    const auto found = it->second.find(std::string(day));
+    if (found == it->second.end()) return std::nullopt;
+    return found->second;
+}
+
+std::size_t cachedEclipseTables() { return cache().size(); }
 
 }  // namespace zenmora::model

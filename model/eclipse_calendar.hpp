@@ -1,13 +1,33 @@
-// The eclipses whose peak falls on a civil day of a zone.
+// The eclipses whose peak falls on a civil day of a zone: for each Western year and zone the
+// astronomical search runs once, over a window from 1 December of the year before to 1 February of
+// the year after, and its eclipses are filed under the local date of their peak. The tables live
+// as long as the program and are never cleared.
 #pragma once
 
+#include <map>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "model/records.hpp"
 
 namespace zenmora::model {
 
+// Local date of the peak → the eclipse. On a date with both a lunar and a solar eclipse, the
+// solar one stands.
+using EclipseTable = std::map<IsoDate, EclipseRecord>;
+
+// "total", "annular" and "penumbral" in any case come back lower-cased; anything else is "partial".
+std::string normalizeEclipseKind(std::string_view kind);
+
+// Runs the searches; a search that fails throws astronomy::AstronomyError, which is not caught.
+EclipseTable eclipseTableFor(int westernYear, std::string_view zone);
+
+// The eclipse of the civil day in the zone, or none. Builds and keeps the table of the day's year
+// and zone on first use.
 std::optional<EclipseRecord> eclipseOn(std::string_view day, std::string_view zone);
+
+// How many tables the cache holds (for tests: one per year and zone).
+std::size_t cachedEclipseTables();
 
 }  // namespace zenmora::model

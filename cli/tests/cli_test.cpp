@@ -198,3 +198,38 @@ TEST(CliDays, BadInput) {
 
 }  // namespace
 }  // namespace zenmora::cli::testing
+
+namespace zenmora::cli::testing {
+namespace {
+
+TEST(CliEclipses, FiledUnderLocalDates) {
+    const auto result = runCli({"eclipses", "2027", "--zone", "Europe/Kyiv", "--json"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto lines = linesOf(result.out);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0].rfind(R"({"iso":"2027-02-06","body":"solar","kind":"annular","peak":"2027-02-06T15:59:)", 0), 0u);
+    // Peaks at 23:12 UTC on the 20th: the 21st in Kyiv.
+    EXPECT_EQ(lines[1].rfind(R"({"iso":"2027-02-21","body":"lunar","kind":"penumbral","peak":"2027-02-20T23:12:)", 0), 0u);
+
+    const auto utc = runCli({"eclipses", "2024", "2025", "--zone", "UTC"});
+    ASSERT_EQ(utc.status, 0);
+    const auto text = linesOf(utc.out);
+    ASSERT_EQ(text.size(), 8u);
+    EXPECT_EQ(text[1].rfind("2024-04-08  solar  total      peak 2024-04-08T18:17:", 0), 0u) << text[1];
+}
+
+TEST(CliEclipses, BadInput) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"eclipses"}, {"eclipses", "2025", "2024"}, {"eclipses", "twenty"}, {"eclipses", "3200"},
+        {"eclipses", "2025", "--zone", "Atlantis/Capital"}, {"eclipses", "2025", "--today", "2025-01-01"},
+    };
+    for (const auto& args : cases) {
+        const auto result = runCli(args);
+        EXPECT_EQ(result.status, 2) << args.back();
+        EXPECT_EQ(result.out, "") << args.back();
+        EXPECT_EQ(linesOf(result.err).size(), 1u) << result.err;
+    }
+}
+
+}  // namespace
+}  // namespace zenmora::cli::testing

@@ -34,3 +34,31 @@ void BM_OneDayRecord(benchmark::State& state) {
 BENCHMARK(BM_OneDayRecord);
 
 }  // namespace
+
+#include "model/eclipse_calendar.hpp"
+
+namespace {
+
+void BM_EclipseTableOneYear(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(zenmora::model::eclipseTableFor(2025, "UTC"));
+}
+BENCHMARK(BM_EclipseTableOneYear)->Unit(benchmark::kMicrosecond);
+
+void BM_EclipseTables1900To2100(benchmark::State& state) {
+    for (auto _ : state) {
+        for (int year = 1900; year <= 2100; ++year) {
+            benchmark::DoNotOptimize(zenmora::model::eclipseTableFor(year, "UTC"));
+        }
+    }
+}
+BENCHMARK(BM_EclipseTables1900To2100)->Unit(benchmark::kMillisecond);
+
+// A year view in a zone whose table is already built: the eclipse lookups are map accesses.
+void BM_YearDaysWithEclipses(benchmark::State& state) {
+    zenmora::model::setTimeZone("Europe/Kyiv");
+    zenmora::model::yearDays(2026);
+    for (auto _ : state) benchmark::DoNotOptimize(zenmora::model::yearDays(2026));
+}
+BENCHMARK(BM_YearDaysWithEclipses)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

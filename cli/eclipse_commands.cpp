@@ -1,0 +1,58 @@
+#include "cli/commands.hpp"
+#include "model/calendar.hpp"
+#include "model/eclipse_calendar.hpp"
+#include "model/json.hpp"
+
+namespace zenmora::cli {
+
+namespace {
+
+void runEclipses(const Arguments& args, std::string& out) {
+    const auto from = parseInteger(args.positional[0], "YEAR", -1000000, 1000000);
+    const auto to = args.positional.size() > 1 ? parseInteger(args.positional[1], "TO_YEAR", -1000000, 1000000) : from;
+    requireSupportedYear(from, "YEAR");
+    requireSupportedYear(to, "TO_YEAR");
+    if (from > to) throw UsageError("YEAR " + args.positional[0] + " is after TO_YEAR " + args.positional[1]);
+    std::string zone = model::systemTimeZoneName();
+    if (const auto given = args.option("--zone")) {
+        if (!model::isKnownZone(*given)) throw UsageError("unknown time zone '" + *given + "'");
+        zone = *given;
+    }
+    for (auto year = from; year <= to; ++year) {
+        const std::string prefix = std::to_string(year) + "-";
+        // A year's table also holds December before and January after; those days belong to the
+        // neighbouring years' tables.
+        for (const auto& [iso, eclipse] : model::eclipseTableFor(static_cast<int>(year), zone)) {
+            if (iso.rfind(prefix, 0) != 0) continue;
+            if (args.has("--json")) {
+                model::JsonWriter json;
+                json.beginObject()
+                    .field("iso", iso)
+                    .field("body", eclipse.body)
+                    .field("kind", eclipse.kind)
+                    .field("peak", eclipse.peak)
+                    .endObject();
+                out += json.take();
+            } else {
+                out += iso + "  " + eclipse.body + "  " + eclipse.kind;
+                out.append(eclipse.kind.size() < 9 ? 9 - eclipse.kind.size() : 0, ' ');
+                out += "  peak " + eclipse.peak;
+            }
+            out += '\n';
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<Command> eclipseCommands() {
+    return {
+        {{"eclipses", 1, 2, {"--json"}, {"--zone"}},
+         "eclipses YEAR [TO_YEAR] [--zone NAME] [--json]",
+         "The lunar and solar eclipses filed under civil dates of those years in the zone, in date\n"
+         "order: the local date of the peak, body, kind and the peak in UTC.",
+         runEclipses},
+    };
+}
+
+}  // namespace zenmora::cli
