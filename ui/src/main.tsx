@@ -18,9 +18,15 @@ async function start(): Promise<void> {
   const core = await loadCore();
   const zone = systemTimeZone();
   if (zone) core.setTimeZone(zone);
+  const label = windowLabel();
+  // The panel's window is transparent so that its rounded corners show.
+  document.documentElement.dataset.window = label;
   const root = document.getElementById('root');
   if (!root) throw new Error('the page has no #root element');
-  render(<App core={core} label={windowLabel()} />, root);
+  // The marks cost nothing and let a measurement tell loading from drawing.
+  performance.mark('zm-core-ready');
+  render(<App core={core} label={label} />, root);
+  performance.mark('zm-drawn');
 }
 
 start().catch((error: unknown) => console.error('Zenmora could not start', error));

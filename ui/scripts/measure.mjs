@@ -1,0 +1,85 @@
+// Figures of the built page, printed, never asserted: its size (JavaScript and wasm, gzipped),
+// the cold start in headless Chromium (navigation to the first drawing with the day's records on
+// screen) and the time the page takes to draw its view once the core is loaded.
+// Run after `npm run build`: node scripts/measure.mjs [runs]
+import { readdirSync, readFileSync, statSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { gzipSync } from 'node:zlib';
+import { fakeShell, launchChromium } from '../e2e/browser.mjs';
+import { servePage } from '../e2e/server.mjs';
+
+const dist = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'dist');
+const runs = Number(process.argv[2] ?? 15);
+
+function files(dir) {
+  return readdirSync(dir).flatMap((name) => {
+    const full = path.join(dir, name);
+    return statSync(full).isDirectory() ? files(full) : [full];
+  });
+}
+
+function sizes() {
+  const rows = files(dist).map((file) => {
+    const body = readFileSync(file);
+    return { file: path.relative(dist, file), raw: body.length, gzip: gzipSync(body, { level: 9 }).length };
+  });
+  const code = rows.filter((row) => /\.(m?js|wasm)$/.test(row.file));
+  const sum = (list, key) => list.reduce((total, row) => total + row[key], 0);
+  return { rows, code: { raw: sum(code, 'raw'), gzip: sum(code, 'gzip') }, all: { raw: sum(rows, 'raw'), gzip: sum(rows, 'gzip') } };
+}
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+
+// One cold load in a fresh context (empty cache). The first contentful paint is the first
+// drawing with records on screen: #root is empty until the view is drawn.
+async function coldLoad(browser, url, label) {
+  const context = await browser.newContext({ viewport: { width: 380, height: 620 }, timezoneId: 'Europe/Kyiv', locale: 'en-US' });
+  const page = await context.newPage();
+  if (label === 'panel') await page.addInitScript(fakeShell, { label });
+  await page.goto(url);
+  await page.locator(label === 'panel' ? '.panel .card .row' : 'section.today').first().waitFor();
+  const figures = await page.evaluate(
+    () =>
+      new Promise((resolve) => {
+        const read = () => {
+          const paint = performance.getEntriesByName('first-contentful-paint')[0];
+          if (!paint) return requestAnimationFrame(read);
+          const mark = (name) => performance.getEntriesByName(name)[0].startTime;
+          resolve({ firstDrawing: paint.startTime, coreReady: mark('zm-core-ready'), draw: mark('zm-drawn') - mark('zm-core-ready') });
+        };
+        read();
+      }),
+  );
+  await context.close();
+  return figures;
+}
+
+const { rows, code, all } = sizes();
+console.log('Built page (dist/):');
+for (const row of rows) console.log(`  ${row.file.padEnd(40)} ${String(row.raw).padStart(8)} B  ${String(row.gzip).padStart(8)} B gzipped`);
+console.log(`  JavaScript + wasm: ${(code.raw / 1024).toFixed(1)} KB, ${(code.gzip / 1024).toFixed(1)} KB gzipped (aim: under 300 KB)`);
+console.log(`  everything:        ${(all.raw / 1024).toFixed(1)} KB, ${(all.gzip / 1024).toFixed(1)} KB gzipped`);
+
+const server = await servePage(dist);
+const browser = await launchChromium();
+try {
+  for (const label of ['main', 'panel']) {
+    await coldLoad(browser, server.url, label); // warms the browser process, not the page's cache
+    const samples = [];
+    for (let i = 0; i < runs; i += 1) samples.push(await coldLoad(browser, server.url, label));
+    const pick = (key) => median(samples.map((sample) => sample[key])).toFixed(1);
+    const worst = Math.max(...samples.map((sample) => sample.firstDrawing)).toFixed(1);
+    console.log(
+      `${label.padEnd(5)} window, median of ${runs} cold loads: first drawing ${pick('firstDrawing')} ms (worst ${worst}, aim: 150), ` +
+        `core ready ${pick('coreReady')} ms, drawing the view ${pick('draw')} ms`,
+    );
+  }
+} finally {
+  await browser.close();
+  await server.close();
+}
