@@ -92,9 +92,20 @@ gboolean onDeleteEvent(GtkWidget*, GdkEvent*, gpointer data) {
     return TRUE;
 }
 
+// X11 reports a brief loss of focus while a window that appears under the pointer takes the focus
+// it was given; the panel counts as having lost its focus only if it has none once pending events
+// are handled.
 gboolean onFocusOut(GtkWidget*, GdkEventFocus*, gpointer data) {
     auto& page = *static_cast<GtkPlatform::PageWindow*>(data);
-    if (page.label == WindowLabel::panel && page.owner->hooks().panelFocusLost) page.owner->hooks().panelFocusLost();
+    if (page.label != WindowLabel::panel) return FALSE;
+    g_idle_add(
+        [](gpointer pending) -> gboolean {
+            auto& panel = *static_cast<GtkPlatform::PageWindow*>(pending);
+            const bool focused = panel.window != nullptr && gtk_window_is_active(panel.window);
+            if (!focused && panel.owner->hooks().panelFocusLost) panel.owner->hooks().panelFocusLost();
+            return G_SOURCE_REMOVE;
+        },
+        &page);
     return FALSE;
 }
 
@@ -114,12 +125,14 @@ void onDestroy(GtkWidget*, gpointer data) {
 
 GtkPlatform::GtkPlatform(GDBusConnection* sessionBus, gint64 startedAtUs, bool traceStartup)
     : mainThread_{std::this_thread::get_id()},
+      bus_{sessionBus ? G_DBUS_CONNECTION(g_object_ref(sessionBus)) : nullptr},
       notifications_{sessionBus},
       startedAtUs_{startedAtUs},
       traceStartup_{traceStartup},
       pageAddress_{choosePageAddress()} {}
 
 GtkPlatform::~GtkPlatform() {
+    statusItem_.reset();
     for (auto& page : windows_) {
         if (!page) continue;
         if (page->content) g_signal_handlers_disconnect_by_data(page->content.get(), page.get());
@@ -136,6 +149,8 @@ void GtkPlatform::createWindows(WindowHooks hooks) {
     WebKitWebContext* context = webkit_web_context_get_default();
     registerPageScheme(context);
     const bool notificationsGranted = notifications_.available();
+    std::string iconError;
+    if (auto icon = decodePng(applicationIconPng(), iconError)) gtk_window_set_default_icon(icon.get());
 
     for (const WindowDefinition& definition : windowDefinitions) {
         auto page = std::make_unique<PageWindow>();
@@ -210,6 +225,8 @@ void GtkPlatform::createWindows(WindowHooks hooks) {
         g_signal_connect(page->view, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), page.get());
         gtk_container_add(GTK_CONTAINER(widget), GTK_WIDGET(page->view));
         gtk_widget_show(GTK_WIDGET(page->view));
+        // Keys typed in the window (Escape in the panel) go to the page.
+        gtk_widget_grab_focus(GTK_WIDGET(page->view));
 
         g_signal_connect(widget, "delete-event", G_CALLBACK(onDeleteEvent), page.get());
         g_signal_connect(widget, "focus-out-event", G_CALLBACK(onFocusOut), page.get());
@@ -222,6 +239,15 @@ void GtkPlatform::createWindows(WindowHooks hooks) {
         webkit_web_view_load_uri(page->view, pageAddress_.c_str());
         windows_[slot(definition.label)] = std::move(page);
     }
+}
+
+Outcome GtkPlatform::createStatusItem(StatusItem::PressHandler onPress) {
+    std::string error;
+    auto icon = decodePng(statusIconPng(), error);
+    if (!icon) return Outcome::failure("the menu bar icon cannot be decoded: " + error);
+    statusItem_ = StatusItem::create(bus_.get(), toIconPixmap(icon.get()), std::move(onPress), error);
+    if (!statusItem_) return Outcome::failure(error);
+    return Outcome::success();
 }
 
 int GtkPlatform::run() {
@@ -378,8 +404,12 @@ Outcome GtkPlatform::openExternal(const std::string& target) {
     return Outcome::success();
 }
 
-Outcome GtkPlatform::setStatusTitle(const std::string&) {
-    return Outcome::failure("the menu bar item is missing");
+Outcome GtkPlatform::setStatusTitle(const std::string& title) {
+    return onMainThread([&]() -> Outcome {
+        if (!statusItem_) return Outcome::failure("the menu bar item is missing");
+        statusItem_->setTitle(title);
+        return Outcome::success();
+    });
 }
 
 void GtkPlatform::deliverEvent(WindowLabel label, const std::string& deliveryJson) {

@@ -12,6 +12,7 @@
 #include "shell/src/lib/platform.hpp"
 #include "shell/src/linux/desktop_notifications.hpp"
 #include "shell/src/linux/gobject_ptr.hpp"
+#include "shell/src/linux/status_item.hpp"
 
 namespace zenmora::shell::linux_backend {
 
@@ -37,6 +38,9 @@ public:
 
     // Creates both windows hidden and starts loading the page in each.
     void createWindows(WindowHooks hooks);
+    // Decodes the built-in icon and puts the status item on the session bus; presses go to `onPress`.
+    Outcome createStatusItem(StatusItem::PressHandler onPress);
+    const StatusItem* statusItem() const { return statusItem_.get(); }
     // Runs the event loop until the process is asked to exit; returns the exit status.
     int run();
 
@@ -73,6 +77,8 @@ private:
     Outcome withWindow(WindowLabel label, const std::function<void(GtkWindow*)>& action);
 
     std::thread::id mainThread_;
+    GObjectPtr<GDBusConnection> bus_;
+    std::unique_ptr<StatusItem> statusItem_;
     DesktopNotifications notifications_;
     gint64 startedAtUs_;
     bool traceStartup_;

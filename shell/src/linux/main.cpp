@@ -92,6 +92,10 @@ int main(int argc, char** argv) {
         .pageCommitted = [app](WindowLabel label) { app->relay.forgetWindow(label); },
     });
 
+    if (const Outcome item = app->platform.createStatusItem(
+            [app](const StatusEvent& event) { app->shell.panel().togglePanel(event); });
+        !item.ok())
+        failStart(item.error());
     if (const auto fatal = app->shell.setup()) {
         std::fprintf(stderr, "%s\n", fatal->c_str());
         return 1;

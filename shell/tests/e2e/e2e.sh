@@ -41,6 +41,16 @@ wait_for() {
 has_line() { grep -qxF -- "$2" "$1"; }
 window_state() { "$x11" windows | awk -v role="$1" '$1 == role { print $2 }'; }
 is_state() { [[ $(window_state "$1") == "$2" ]]; }
+window_place() { "$x11" windows | awk -v role="$1" '$1 == role { print $2, $3, $4, $5, $6 }'; }
+# wait_state <role> <state and geometry> <seconds>
+wait_state() {
+    local deadline=$((SECONDS + $3))
+    until [[ $(window_place "$1") == "$2"* ]]; do
+        ((SECONDS < deadline)) || { echo "    $1 is $(window_place "$1")"; return 1; }
+        sleep 0.1
+    done
+}
+host() { echo "$*" >&6; }
 alive() { kill -0 "$1" 2>/dev/null; }
 
 # Resident memory in KiB of a process and of everything it started.
@@ -121,6 +131,7 @@ answers=(
     'autostart after: ok true'
     'notification permission granted'
     'notification request granted'
+    'set_tray_title: ok null'
     'frontend_ready: ok null'
 )
 for answer in "${answers[@]}"; do
@@ -133,6 +144,39 @@ check "the autostart entry starts this program quietly" \
     grep -qxF "Exec=\"$(readlink -f "$shell_bin")\" --autostart" "$entry"
 check "the notification reached the desktop" wait_for "$work/host.log" $'notify Tomorrow\tGuru Rinpoche day' 5
 
+echo "status item"
+item=org.kde.StatusNotifierItem-$shell_pid-1
+check "the item registers with the watcher" wait_for "$work/host.log" "registered $item" 10
+check "its pixmap is the 44 x 44 lotus" grep -qE '^icon 44x44 [1-9][0-9]*$' "$work/host.log"
+check "its label starts as …" grep -qxF "label …" "$work/host.log"
+check "the page's title replaces it" wait_for "$work/host.log" "label 15 · Chotrul" 10
+# A press at (1000, 300): the icon is the 44 x 44 square around it, the 380-wide panel centres under
+# it and its top is 8 below the square's top: (1000 - 190, 300 - 22 + 8).
+host activate 1000 300
+check "a press shows the panel at the computed place" wait_state panel "mapped 810 286 380 620" 10
+host activate 1000 300
+check "a second press hides it" wait_state panel unmapped 10
+sleep 0.4
+host secondary 1600 40
+check "the middle button opens it too, placed afresh" wait_state panel "mapped 1410 26 380 620" 10
+"$x11" key Escape
+check "Escape in the panel hides it" wait_state panel unmapped 10
+sleep 0.4
+host context 100 12
+check "the right button opens it, kept 8 from the left edge" wait_state panel "mapped 8 -2 380 620" 10
+host context 100 12
+check "and closes it" wait_state panel unmapped 10
+sleep 0.4
+host activate 1000 300
+wait_state panel "mapped 810 286" 10
+"$x11" unfocus
+check "the panel's loss of focus hides it" wait_state panel unmapped 10
+host drop-watcher
+host watcher
+check "a watcher that appears gets the item registered again" \
+    eval 'wait_for "$work/host.log" "watcher owned" 5 && sleep 0.5 && [[ $(grep -cxF "registered $item" "$work/host.log") -eq 2 ]]'
+check "and sees the current label" eval '[[ $(grep "^label " "$work/host.log" | tail -n1) == "label 15 · Chotrul" ]]'
+
 startup_ms=$(sed -n 's/^zenmora: main window first drawn \([0-9]*\) ms after start$/\1/p' "$log")
 sleep 1
 shell_kib=$(awk '/^VmRSS/ { print $2 }' "/proc/$shell_pid/status")
@@ -140,9 +184,8 @@ all_kib=$(resident_kib "$shell_pid")
 
 "$x11" close main
 check "closing the main window hides it" wait_for "$log" "E2E main visibility hidden" 10
-check "the main window is unmapped" is_state main unmapped
-check "the process keeps running after the close" \
-    eval 'wait_for "$log" "E2E main still running after close" 10 && alive $shell_pid'
+check "the main window is unmapped and the process runs on" eval 'is_state main unmapped && alive $shell_pid'
+check "its page keeps running" wait_for "$log" "E2E main still running after close" 10
 deadline=$((SECONDS + 10))
 while alive "$shell_pid" && ((SECONDS < deadline)); do sleep 0.1; done
 if alive "$shell_pid"; then
@@ -162,6 +205,10 @@ check "both windows exist, hidden" eval 'is_state main unmapped && is_state pane
 while ((SECONDS - started < 6)); do sleep 0.2; done
 check "no window appears with --autostart, also after the first-show delay" \
     eval '! grep -qF "visibility visible" "$log" && is_state main unmapped && is_state panel unmapped'
+check "the quiet start's item registers" wait_for "$work/host.log" "registered org.kde.StatusNotifierItem-$shell_pid-1" 10
+host activate 960 20
+check "the panel still opens from the icon" wait_state panel "mapped 770 6 380 620" 10
+check "the main window stays hidden" is_state main unmapped
 kill "$shell_pid" 2>/dev/null
 wait "$shell_pid" 2>/dev/null
 

@@ -1,13 +1,19 @@
 // zenmora-e2e-host: a small desktop for the end-to-end tests and the headless run, on the session
-// bus. It is the notification server (org.freedesktop.Notifications) and prints what it is asked to
-// do, one line each, to its standard output:
+// bus. It is the notification server (org.freedesktop.Notifications) and a status-area host with its
+// own StatusNotifierWatcher. It prints what happens, one line each, to its standard output:
 //   ready
 //   notify <summary>\t<body>
+//   registered <service>           an item registered with the watcher
+//   icon <width>x<height> <drawn>  the item's pixmap and how many of its pixels are not transparent
+//   label <text>                   the item's label, at registration and at every change
+// and takes commands, one per line, on its standard input:
+//   activate <x> <y> | secondary <x> <y> | context <x> <y>   call the item as a host does on a press
+//   drop-watcher | watcher                                    give up or take the watcher's name
 // It ends when its standard input closes.
 #include <gio/gio.h>
-#include <gio/gunixinputstream.h>
 
 #include <cstdio>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -29,10 +35,30 @@ constexpr const char* notificationsXml = R"xml(
   </interface>
 </node>)xml";
 
+constexpr const char* watcherXml = R"xml(
+<node>
+  <interface name="org.kde.StatusNotifierWatcher">
+    <method name="RegisterStatusNotifierItem"><arg type="s" direction="in"/></method>
+    <method name="RegisterStatusNotifierHost"><arg type="s" direction="in"/></method>
+    <property name="RegisteredStatusNotifierItems" type="as" access="read"/>
+    <property name="IsStatusNotifierHostRegistered" type="b" access="read"/>
+    <property name="ProtocolVersion" type="i" access="read"/>
+    <signal name="StatusNotifierItemRegistered"><arg type="s"/></signal>
+    <signal name="StatusNotifierItemUnregistered"><arg type="s"/></signal>
+    <signal name="StatusNotifierHostRegistered"/>
+  </interface>
+</node>)xml";
+
+constexpr const char* watcherName = "org.kde.StatusNotifierWatcher";
+constexpr const char* itemInterface = "org.kde.StatusNotifierItem";
+
 struct Host {
     GMainLoop* loop = nullptr;
     GDBusConnection* bus = nullptr;
     guint lastNotification = 0;
+    std::string itemService;
+    std::string itemPath;
+    guint labelSubscription = 0;
 };
 
 void say(const std::string& line) {
@@ -41,9 +67,121 @@ void say(const std::string& line) {
     std::fflush(stdout);
 }
 
+bool requestName(GDBusConnection* bus, const char* name) {
+    GError* error = nullptr;
+    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                  "org.freedesktop.DBus", "RequestName",
+                                                  g_variant_new("(su)", name, 4u), G_VARIANT_TYPE("(u)"),
+                                                  G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
+    if (reply == nullptr) {
+        std::fprintf(stderr, "could not own %s: %s\n", name, error->message);
+        g_error_free(error);
+        return false;
+    }
+    g_variant_unref(reply);
+    return true;
+}
+
+void releaseName(GDBusConnection* bus, const char* name) {
+    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                  "org.freedesktop.DBus", "ReleaseName", g_variant_new("(s)", name),
+                                                  nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+    if (reply != nullptr) g_variant_unref(reply);
+}
+
+GVariant* itemProperty(Host& host, const char* name) {
+    GVariant* reply = g_dbus_connection_call_sync(
+        host.bus, host.itemService.c_str(), host.itemPath.c_str(), "org.freedesktop.DBus.Properties", "Get",
+        g_variant_new("(ss)", itemInterface, name), G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
+        nullptr);
+    if (reply == nullptr) return nullptr;
+    GVariant* value = nullptr;
+    g_variant_get(reply, "(v)", &value);
+    g_variant_unref(reply);
+    return value;
+}
+
+void reportIcon(Host& host) {
+    GVariant* pixmaps = itemProperty(host, "IconPixmap");
+    if (pixmaps == nullptr) {
+        say("icon none");
+        return;
+    }
+    GVariantIter iter;
+    g_variant_iter_init(&iter, pixmaps);
+    gint32 width = 0;
+    gint32 height = 0;
+    GVariant* bytes = nullptr;
+    while (g_variant_iter_next(&iter, "(ii@ay)", &width, &height, &bytes)) {
+        gsize size = 0;
+        const auto* data = static_cast<const guchar*>(g_variant_get_fixed_array(bytes, &size, 1));
+        int drawn = 0;
+        for (gsize i = 0; i + 3 < size; i += 4) drawn += data[i] != 0;
+        say("icon " + std::to_string(width) + "x" + std::to_string(height) + " " + std::to_string(drawn));
+        g_variant_unref(bytes);
+    }
+    g_variant_unref(pixmaps);
+}
+
+void onNewLabel(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
+                gpointer) {
+    const gchar* label = nullptr;
+    const gchar* guide = nullptr;
+    g_variant_get(parameters, "(&s&s)", &label, &guide);
+    say(std::string{"label "} + label);
+}
+
+void onWatcherCall(GDBusConnection*, const gchar* sender, const gchar*, const gchar*, const gchar* method,
+                   GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
+    auto& host = *static_cast<Host*>(data);
+    if (std::string{method} != "RegisterStatusNotifierItem") {
+        g_dbus_method_invocation_return_value(invocation, nullptr);
+        return;
+    }
+    const gchar* service = nullptr;
+    g_variant_get(parameters, "(&s)", &service);
+    // An item names its bus name, or only its object path on the caller's connection.
+    if (service[0] == '/') {
+        host.itemService = sender;
+        host.itemPath = service;
+    } else {
+        host.itemService = service;
+        host.itemPath = "/StatusNotifierItem";
+    }
+    g_dbus_method_invocation_return_value(invocation, nullptr);
+    say("registered " + host.itemService);
+    g_dbus_connection_emit_signal(host.bus, nullptr, "/StatusNotifierWatcher", watcherName,
+                                  "StatusNotifierItemRegistered", g_variant_new("(s)", host.itemService.c_str()),
+                                  nullptr);
+
+    if (host.labelSubscription != 0) g_dbus_connection_signal_unsubscribe(host.bus, host.labelSubscription);
+    host.labelSubscription = g_dbus_connection_signal_subscribe(
+        host.bus, host.itemService.c_str(), itemInterface, "XAyatanaNewLabel", host.itemPath.c_str(), nullptr,
+        G_DBUS_SIGNAL_FLAGS_NONE, onNewLabel, &host, nullptr);
+    reportIcon(host);
+    if (GVariant* label = itemProperty(host, "XAyatanaLabel")) {
+        say(std::string{"label "} + g_variant_get_string(label, nullptr));
+        g_variant_unref(label);
+    }
+}
+
+GVariant* onWatcherProperty(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* name, GError**,
+                            gpointer data) {
+    auto& host = *static_cast<Host*>(data);
+    const std::string property = name;
+    if (property == "RegisteredStatusNotifierItems") {
+        GVariantBuilder items;
+        g_variant_builder_init(&items, G_VARIANT_TYPE("as"));
+        if (!host.itemService.empty()) g_variant_builder_add(&items, "s", host.itemService.c_str());
+        return g_variant_builder_end(&items);
+    }
+    if (property == "IsStatusNotifierHostRegistered") return g_variant_new_boolean(TRUE);
+    return g_variant_new_int32(0);
+}
+
 void onNotificationsCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
                          GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
-    auto* host = static_cast<Host*>(data);
+    auto& host = *static_cast<Host*>(data);
     const std::string name = method;
     if (name == "GetCapabilities") {
         const gchar* capabilities[] = {"body", nullptr};
@@ -54,7 +192,7 @@ void onNotificationsCall(GDBusConnection*, const gchar*, const gchar*, const gch
         g_variant_get_child(parameters, 3, "&s", &summary);
         g_variant_get_child(parameters, 4, "&s", &body);
         say(std::string{"notify "} + summary + "\t" + body);
-        g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", ++host->lastNotification));
+        g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", ++host.lastNotification));
     } else if (name == "CloseNotification") {
         g_dbus_method_invocation_return_value(invocation, nullptr);
     } else {
@@ -63,16 +201,55 @@ void onNotificationsCall(GDBusConnection*, const gchar*, const gchar*, const gch
     }
 }
 
+void runCommand(Host& host, const std::string& line) {
+    std::istringstream words{line};
+    std::string command;
+    words >> command;
+    if (command == "activate" || command == "secondary" || command == "context") {
+        int x = 0;
+        int y = 0;
+        words >> x >> y;
+        if (host.itemService.empty()) {
+            say("no item");
+            return;
+        }
+        const char* method = command == "activate" ? "Activate" : command == "secondary" ? "SecondaryActivate" : "ContextMenu";
+        GError* error = nullptr;
+        GVariant* reply = g_dbus_connection_call_sync(host.bus, host.itemService.c_str(), host.itemPath.c_str(),
+                                                      itemInterface, method, g_variant_new("(ii)", x, y), nullptr,
+                                                      G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
+        if (reply == nullptr) {
+            say(std::string{"failed "} + method + " " + error->message);
+            g_error_free(error);
+            return;
+        }
+        g_variant_unref(reply);
+        say(std::string{"called "} + method);
+    } else if (command == "drop-watcher") {
+        releaseName(host.bus, watcherName);
+        host.itemService.clear();
+        say("watcher dropped");
+    } else if (command == "watcher") {
+        if (requestName(host.bus, watcherName)) say("watcher owned");
+    } else if (!command.empty()) {
+        say("unknown command " + command);
+    }
+}
+
 gboolean onInput(GIOChannel* channel, GIOCondition, gpointer data) {
-    auto* host = static_cast<Host*>(data);
-    gchar* line = nullptr;
+    auto& host = *static_cast<Host*>(data);
+    gchar* raw = nullptr;
     gsize length = 0;
-    const GIOStatus status = g_io_channel_read_line(channel, &line, &length, nullptr, nullptr);
-    g_free(line);
+    const GIOStatus status = g_io_channel_read_line(channel, &raw, &length, nullptr, nullptr);
     if (status == G_IO_STATUS_EOF || status == G_IO_STATUS_ERROR) {
-        g_main_loop_quit(host->loop);
+        g_free(raw);
+        g_main_loop_quit(host.loop);
         return G_SOURCE_REMOVE;
     }
+    std::string line = raw == nullptr ? std::string{} : std::string{raw, length};
+    g_free(raw);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    runCommand(host, line);
     return G_SOURCE_CONTINUE;
 }
 
@@ -89,18 +266,14 @@ int main() {
     }
 
     GDBusNodeInfo* notifications = g_dbus_node_info_new_for_xml(notificationsXml, nullptr);
+    GDBusNodeInfo* watcher = g_dbus_node_info_new_for_xml(watcherXml, nullptr);
     static const GDBusInterfaceVTable notificationsTable{onNotificationsCall, nullptr, nullptr, {}};
+    static const GDBusInterfaceVTable watcherTable{onWatcherCall, onWatcherProperty, nullptr, {}};
     g_dbus_connection_register_object(host.bus, "/org/freedesktop/Notifications", notifications->interfaces[0],
                                       &notificationsTable, &host, nullptr, nullptr);
-    GVariant* owned = g_dbus_connection_call_sync(
-        host.bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-        g_variant_new("(su)", "org.freedesktop.Notifications", 4u /* do not queue */), G_VARIANT_TYPE("(u)"),
-        G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
-    if (owned == nullptr) {
-        std::fprintf(stderr, "could not own the notification service: %s\n", error->message);
-        return 1;
-    }
-    g_variant_unref(owned);
+    g_dbus_connection_register_object(host.bus, "/StatusNotifierWatcher", watcher->interfaces[0], &watcherTable,
+                                      &host, nullptr, nullptr);
+    if (!requestName(host.bus, "org.freedesktop.Notifications") || !requestName(host.bus, watcherName)) return 1;
 
     GIOChannel* input = g_io_channel_unix_new(0);
     g_io_add_watch(input, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), onInput, &host);
@@ -108,6 +281,7 @@ int main() {
     g_main_loop_run(host.loop);
 
     g_io_channel_unref(input);
+    g_dbus_node_info_unref(watcher);
     g_dbus_node_info_unref(notifications);
     g_object_unref(host.bus);
     g_main_loop_unref(host.loop);

@@ -3,6 +3,7 @@
 //   windows                list the top-level windows that carry a role: "<role> <mapped|unmapped> x y w h"
 //   close <role>           ask the window to close, as a window manager's close button does
 //   key <keysym>           press and release a key on the focused window
+//   unfocus                take the keyboard focus away from every window, as a click elsewhere does
 //   shot <role> <file>     save the window's picture as a PNG
 //   shot-root <file>       save the whole screen
 #include <X11/Xatom.h>
@@ -98,7 +99,7 @@ bool save(Display* display, Window window, int width, int height, const char* fi
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s windows | close <role> | key <keysym> | shot <role> <file> | shot-root <file>\n",
+        std::fprintf(stderr, "usage: %s windows | close <role> | key <keysym> | unfocus | shot <role> <file> | shot-root <file>\n",
                      argv[0]);
         return 2;
     }
@@ -138,6 +139,8 @@ int main(int argc, char** argv) {
             XTestFakeKeyEvent(display, code, True, CurrentTime);
             XTestFakeKeyEvent(display, code, False, CurrentTime);
         }
+    } else if (command == "unfocus") {
+        XSetInputFocus(display, None, RevertToNone, CurrentTime);
     } else if (command == "shot" && argc == 4) {
         const auto window = byRole(display, argv[2]);
         if (!window || !window->mapped || !save(display, window->id, window->width, window->height, argv[3])) {

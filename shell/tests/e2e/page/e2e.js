@@ -45,9 +45,13 @@ async function runMain() {
     }
   });
 
+  let titled = false;
   await shell.listen('open-day', (payload) => {
     log(`open-day ${JSON.stringify(payload)}`);
     shell.emit('e2e-ack', payload);
+    // The title changes only now, so the status item is first seen with its initial title.
+    if (!titled) report('set_tray_title', 'set_tray_title', { title: '15 · Chotrul' });
+    titled = true;
   });
   localStorage.setItem('zm.e2e', 'written by main');
 
@@ -59,7 +63,6 @@ async function runMain() {
   await report('set_autostart text', 'set_autostart', { enabled: 'yes' });
   await report('window move', 'window|set_position', { x: 0, y: 0 });
   await report('process exit', 'process|exit', { code: 3 });
-  await report('set_tray_title', 'set_tray_title', { title: '15 · Chotrul' });
   await report('autostart before', 'autostart_enabled');
   await report('set_autostart true', 'set_autostart', { enabled: true });
   await report('autostart after', 'autostart_enabled');

@@ -1,0 +1,188 @@
+#include "shell/src/linux/status_item.hpp"
+
+#include <unistd.h>
+
+#include <cstring>
+
+namespace zenmora::shell::linux_backend {
+namespace {
+
+constexpr const char* itemPath = "/StatusNotifierItem";
+constexpr const char* itemInterface = "org.kde.StatusNotifierItem";
+constexpr const char* watcherName = "org.kde.StatusNotifierWatcher";
+constexpr double iconSide = 44.0;
+constexpr const char* initialTitle = "\u2026";
+
+constexpr const char* itemXml = R"xml(
+<node>
+  <interface name="org.kde.StatusNotifierItem">
+    <property name="Category" type="s" access="read"/>
+    <property name="Id" type="s" access="read"/>
+    <property name="Title" type="s" access="read"/>
+    <property name="Status" type="s" access="read"/>
+    <property name="WindowId" type="i" access="read"/>
+    <property name="IconName" type="s" access="read"/>
+    <property name="IconPixmap" type="a(iiay)" access="read"/>
+    <property name="OverlayIconName" type="s" access="read"/>
+    <property name="OverlayIconPixmap" type="a(iiay)" access="read"/>
+    <property name="AttentionIconName" type="s" access="read"/>
+    <property name="AttentionIconPixmap" type="a(iiay)" access="read"/>
+    <property name="AttentionMovieName" type="s" access="read"/>
+    <property name="ToolTip" type="(sa(iiay)ss)" access="read"/>
+    <property name="ItemIsMenu" type="b" access="read"/>
+    <property name="XAyatanaLabel" type="s" access="read"/>
+    <property name="XAyatanaLabelGuide" type="s" access="read"/>
+    <property name="XAyatanaOrderingIndex" type="u" access="read"/>
+    <method name="Activate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
+    <method name="SecondaryActivate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
+    <method name="ContextMenu"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
+    <method name="Scroll"><arg name="delta" type="i" direction="in"/><arg name="orientation" type="s" direction="in"/></method>
+    <method name="ProvideXdgActivationToken"><arg name="token" type="s" direction="in"/></method>
+    <signal name="NewTitle"/>
+    <signal name="NewIcon"/>
+    <signal name="NewAttentionIcon"/>
+    <signal name="NewOverlayIcon"/>
+    <signal name="NewToolTip"/>
+    <signal name="NewStatus"><arg name="status" type="s"/></signal>
+    <signal name="XAyatanaNewLabel"><arg name="label" type="s"/><arg name="guide" type="s"/></signal>
+  </interface>
+</node>)xml";
+
+GDBusInterfaceInfo* itemInterfaceInfo() {
+    static GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(itemXml, nullptr);
+    return node->interfaces[0];
+}
+
+GVariant* emptyPixmaps() {
+    return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0);
+}
+
+GVariant* onGetProperty(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* name, GError**,
+                        gpointer data) {
+    return static_cast<StatusItem*>(data)->property(name);
+}
+
+void onMethodCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
+                  GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
+    const auto* item = static_cast<StatusItem*>(data);
+    const std::string name = method;
+    // No menu: every press, whichever button, goes to the panel.
+    if (name == "Activate" || name == "SecondaryActivate" || name == "ContextMenu") {
+        gint32 x = 0;
+        gint32 y = 0;
+        g_variant_get(parameters, "(ii)", &x, &y);
+        g_dbus_method_invocation_return_value(invocation, nullptr);
+        const MouseButton button = name == "Activate"            ? MouseButton::left
+                                   : name == "SecondaryActivate" ? MouseButton::middle
+                                                                 : MouseButton::right;
+        item->press(button, x, y);
+        return;
+    }
+    g_dbus_method_invocation_return_value(invocation, nullptr);
+}
+
+void onWatcherAppeared(GDBusConnection*, const gchar*, const gchar*, gpointer data) {
+    static_cast<StatusItem*>(data)->registerWithWatcher();
+}
+
+}  // namespace
+
+IconRect iconRectAround(int x, int y) {
+    return {x - iconSide / 2, y - iconSide / 2, iconSide, iconSide};
+}
+
+StatusItem::StatusItem(GDBusConnection* bus, IconPixmap icon, PressHandler onPress)
+    : bus_{GObjectPtr<GDBusConnection>{G_DBUS_CONNECTION(g_object_ref(bus))}},
+      icon_{std::move(icon)},
+      onPress_{std::move(onPress)},
+      title_{initialTitle} {}
+
+std::unique_ptr<StatusItem> StatusItem::create(GDBusConnection* bus, IconPixmap icon, PressHandler onPress,
+                                               std::string& error) {
+    if (bus == nullptr) {
+        error = "there is no session bus for the menu bar item";
+        return nullptr;
+    }
+    std::unique_ptr<StatusItem> item{new StatusItem{bus, std::move(icon), std::move(onPress)}};
+
+    static const GDBusInterfaceVTable table{onMethodCall, onGetProperty, nullptr, {}};
+    GError* raw = nullptr;
+    item->objectId_ = g_dbus_connection_register_object(bus, itemPath, itemInterfaceInfo(), &table, item.get(),
+                                                        nullptr, &raw);
+    if (item->objectId_ == 0) {
+        GErrorPtr failure{raw};
+        error = std::string{"the menu bar item cannot be exported: "} + failure->message;
+        return nullptr;
+    }
+
+    item->busName_ = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-1";
+    GVariantPtr owned{g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                  "org.freedesktop.DBus", "RequestName",
+                                                  g_variant_new("(su)", item->busName_.c_str(), 4u),
+                                                  G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &raw)};
+    guint32 reply = 0;
+    if (owned) g_variant_get(owned.get(), "(u)", &reply);
+    if (!owned || reply != 1 /* primary owner */) {
+        GErrorPtr failure{raw};
+        error = "the menu bar item cannot take its bus name " + item->busName_ +
+                (failure ? std::string{": "} + failure->message : std::string{});
+        return nullptr;
+    }
+
+    // Registers now when a watcher is there, and again each time one appears.
+    item->watcherWatch_ = g_bus_watch_name_on_connection(bus, watcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
+                                                         onWatcherAppeared, nullptr, item.get(), nullptr);
+    return item;
+}
+
+StatusItem::~StatusItem() {
+    if (watcherWatch_ != 0) g_bus_unwatch_name(watcherWatch_);
+    if (objectId_ != 0) g_dbus_connection_unregister_object(bus_.get(), objectId_);
+    if (!busName_.empty())
+        g_dbus_connection_call(bus_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                               "ReleaseName", g_variant_new("(s)", busName_.c_str()), nullptr,
+                               G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
+}
+
+void StatusItem::registerWithWatcher() {
+    g_dbus_connection_call(bus_.get(), watcherName, "/StatusNotifierWatcher", watcherName,
+                           "RegisterStatusNotifierItem", g_variant_new("(s)", busName_.c_str()), nullptr,
+                           G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
+}
+
+void StatusItem::setTitle(const std::string& title) {
+    title_ = title;
+    // D-Bus carries only valid UTF-8; the page's texts always are, and anything else is cut at the
+    // first invalid byte rather than dropped.
+    const gchar* end = nullptr;
+    if (!g_utf8_validate(title_.c_str(), static_cast<gssize>(title_.size()), &end))
+        title_.resize(static_cast<std::size_t>(end - title_.c_str()));
+    g_dbus_connection_emit_signal(bus_.get(), nullptr, itemPath, itemInterface, "XAyatanaNewLabel",
+                                  g_variant_new("(ss)", title_.c_str(), ""), nullptr);
+}
+
+GVariant* StatusItem::property(const char* name) const {
+    const std::string_view key{name};
+    if (key == "Category") return g_variant_new_string("ApplicationStatus");
+    if (key == "Id") return g_variant_new_string("calendar");
+    if (key == "Title") return g_variant_new_string("Zenmora");
+    if (key == "Status") return g_variant_new_string("Active");
+    if (key == "WindowId") return g_variant_new_int32(0);
+    if (key == "IconPixmap") {
+        GVariant* bytes = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, icon_.argb.data(), icon_.argb.size(), 1);
+        GVariant* pixmap = g_variant_new("(ii@ay)", icon_.width, icon_.height, bytes);
+        return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), &pixmap, 1);
+    }
+    if (key == "OverlayIconPixmap" || key == "AttentionIconPixmap") return emptyPixmaps();
+    if (key == "ToolTip") return g_variant_new("(s@a(iiay)ss)", "", emptyPixmaps(), "", "");
+    if (key == "ItemIsMenu") return g_variant_new_boolean(FALSE);
+    if (key == "XAyatanaLabel") return g_variant_new_string(title_.c_str());
+    if (key == "XAyatanaOrderingIndex") return g_variant_new_uint32(0);
+    return g_variant_new_string("");  // the icon, attention and overlay names, the label guide
+}
+
+void StatusItem::press(MouseButton button, int x, int y) const {
+    if (onPress_) onPress_(StatusEvent{StatusEventKind::press, button, ButtonState::down, iconRectAround(x, y)});
+}
+
+}  // namespace zenmora::shell::linux_backend

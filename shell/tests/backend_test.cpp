@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "shell/src/linux/bridge_script.hpp"
+#include "shell/src/linux/icons.hpp"
+#include "shell/src/linux/status_item.hpp"
+
+namespace zenmora::shell::linux_backend {
+namespace {
+
+TEST(StatusIcon, IsABlackOutlineOnFullTransparency) {
+    std::string error;
+    auto icon = decodePng(statusIconPng(), error);
+    ASSERT_TRUE(icon) << error;
+    const IconPixmap pixmap = toIconPixmap(icon.get());
+    ASSERT_EQ(pixmap.width, 44);
+    ASSERT_EQ(pixmap.height, 44);
+    ASSERT_EQ(pixmap.argb.size(), 44u * 44u * 4u);
+    int drawn = 0;
+    for (std::size_t i = 0; i < pixmap.argb.size(); i += 4) {
+        const auto alpha = pixmap.argb[i];
+        if (alpha == 0) continue;
+        ++drawn;
+        EXPECT_EQ(pixmap.argb[i + 1] | pixmap.argb[i + 2] | pixmap.argb[i + 3], 0) << "pixel " << i / 4;
+    }
+    EXPECT_GT(drawn, 200);
+    EXPECT_LT(drawn, 44 * 44 / 2);
+    EXPECT_EQ(pixmap.argb[0], 0);  // a corner is fully transparent
+}
+
+TEST(StatusIcon, PixmapIsArgbInNetworkOrder) {
+    GObjectPtr<GdkPixbuf> pixbuf{gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 2, 1)};
+    guchar* pixels = gdk_pixbuf_get_pixels(pixbuf.get());
+    const std::array<guchar, 8> rgba{0x10, 0x20, 0x30, 0x40, 0xa0, 0xb0, 0xc0, 0xd0};
+    std::copy(rgba.begin(), rgba.end(), pixels);
+    const IconPixmap pixmap = toIconPixmap(pixbuf.get());
+    EXPECT_EQ(pixmap.argb, (std::vector<std::uint8_t>{0x40, 0x10, 0x20, 0x30, 0xd0, 0xa0, 0xb0, 0xc0}));
+}
+
+TEST(StatusIcon, UndecodableImagesFailWithAReason) {
+    const std::array<unsigned char, 12> garbage{0x89, 'P', 'N', 'G', 0, 0, 0, 0, 1, 2, 3, 4};
+    std::string error;
+    EXPECT_FALSE(decodePng(garbage, error));
+    EXPECT_FALSE(error.empty());
+    error.clear();
+    EXPECT_FALSE(decodePng(statusIconPng().first(statusIconPng().size() / 2), error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(StatusIcon, ApplicationIconDecodes) {
+    std::string error;
+    auto icon = decodePng(applicationIconPng(), error);
+    ASSERT_TRUE(icon) << error;
+    EXPECT_EQ(gdk_pixbuf_get_width(icon.get()), 128);
+}
+
+TEST(StatusItemPress, APointBecomesTheIconRectangleAroundIt) {
+    const IconRect rect = iconRectAround(1000, 300);
+    EXPECT_EQ(rect.x, 978);
+    EXPECT_EQ(rect.y, 278);
+    EXPECT_EQ(rect.width, 44);
+    EXPECT_EQ(rect.height, 44);
+    // The panel then centres on the point itself.
+    EXPECT_EQ(placePanel(rect, 380), (PanelPosition{810, 286}));
+}
+
+TEST(BridgeScript, CarriesTheLabelAndThePermission) {
+    const std::string panel = bridgeScript(WindowLabel::panel, false);
+    EXPECT_NE(panel.find("const label = 'panel';"), std::string::npos);
+    EXPECT_NE(panel.find("let permission = 'denied';"), std::string::npos);
+    const std::string main = bridgeScript(WindowLabel::main, true);
+    EXPECT_NE(main.find("const label = 'main';"), std::string::npos);
+    EXPECT_NE(main.find("let permission = 'granted';"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zenmora::shell::linux_backend
