@@ -14,7 +14,7 @@ constexpr std::array<TibetanScriptName, 7> kScriptWeekdays{{
     {"\u0F49\u0F72\u0F0B\u0F58\u0F0D", "\u0F49\u0F72\u0F0D"},                          // Sunday
     {"\u0F5F\u0FB3\u0F0B\u0F56\u0F0D", "\u0F5F\u0FB3\u0F0D"},                          // Monday
     {"\u0F58\u0F72\u0F42\u0F0B\u0F51\u0F58\u0F62\u0F0D", "\u0F51\u0F58\u0F62\u0F0D"},  // Tuesday
-    {"\u0F63\u0FB7\u0F42\u0F0B\u0F54\u0F0D", "\u0F63\u0FB7\u0F42"},  // Wednesday: no closing shad
+    {"\u0F63\u0FB7\u0F42\u0F0B\u0F54\u0F0D", "\u0F63\u0FB7\u0F42"},                    // Wednesday: no closing shad
     {"\u0F55\u0F74\u0F62\u0F0B\u0F56\u0F74\u0F0D", "\u0F55\u0F74\u0F62\u0F0D"},        // Thursday
     {"\u0F54\u0F0B\u0F66\u0F44\u0F66\u0F0D", "\u0F66\u0F44\u0F66\u0F0D"},              // Friday
     {"\u0F66\u0FA4\u0F7A\u0F53\u0F0B\u0F54\u0F0D", "\u0F66\u0FA4\u0F7A\u0F53\u0F0D"},  // Saturday
@@ -22,7 +22,7 @@ constexpr std::array<TibetanScriptName, 7> kScriptWeekdays{{
 
 constexpr std::array<std::string_view, 5> kElements{"Wood", "Fire", "Earth", "Iron", "Water"};
 constexpr std::array<std::string_view, 12> kAnimals{"Mouse", "Ox",    "Tiger",  "Rabbit", "Dragon", "Snake",
-                                                     "Horse", "Sheep", "Monkey", "Bird",   "Dog",    "Pig"};
+                                                    "Horse", "Sheep", "Monkey", "Bird",   "Dog",    "Pig"};
 constexpr std::array<std::string_view, 5> kMoonPhases{"new", "first", "waxing", "full", "waning"};
 constexpr std::array<std::string_view, 4> kEclipseKinds{"total", "partial", "annular", "penumbral"};
 constexpr std::array<std::string_view, 2> kEclipseBodies{"solar", "lunar"};
@@ -32,8 +32,7 @@ void requireOneOf(const std::array<std::string_view, N>& names, std::string_view
     if (std::find(names.begin(), names.end(), value) != names.end()) return;
     std::string list;
     for (const auto name : names) list += (list.empty() ? "" : ", ") + std::string(name);
-    throw std::invalid_argument(std::string(what) + " must be one of " + list + ", got \"" + std::string(value) +
-                                "\"");
+    throw std::invalid_argument(std::string(what) + " must be one of " + list + ", got \"" + std::string(value) + "\"");
 }
 
 void requireRange(std::int64_t value, std::int64_t low, std::int64_t high, const char* what) {
@@ -65,7 +64,9 @@ engine::CivilDate civilDate(std::string_view iso) {
 
 // Collapses every run of white space to one space and trims both ends.
 std::string squeezeSpaces(std::string_view text) {
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    const auto isSpace = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    };
     std::string out;
     bool pending = false;
     for (const char c : text) {
@@ -120,10 +121,14 @@ TibetanWeekday tibetanWeekday(const Translator& t, int weekday) {
     return {t.t(numbered("weekday.tibetan.", weekday)), t.t(numbered("planet.", weekday))};
 }
 
-TibetanScriptName tibetanWeekdayScript(int weekday) { return kScriptWeekdays[static_cast<std::size_t>(weekday7(weekday))]; }
+TibetanScriptName tibetanWeekdayScript(int weekday) {
+    return kScriptWeekdays[static_cast<std::size_t>(weekday7(weekday))];
+}
 
 std::string tibetanNumerals(std::int64_t number) {
-    if (number < 0) throw std::out_of_range("Tibetan numerals take a whole number of 0 or more, got " + std::to_string(number));
+    if (number < 0) {
+        throw std::out_of_range("Tibetan numerals take a whole number of 0 or more, got " + std::to_string(number));
+    }
     std::string out;
     for (const char digit : std::to_string(number)) {
         // U+0F20 + d is E0 BC A0+d in UTF-8; the ten digits share their first two bytes.

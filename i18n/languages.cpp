@@ -37,8 +37,8 @@ const Language& languageOf(std::string_view code) {
     for (const auto& language : languages) {
         if (language.code == code) return language;
     }
-    throw std::invalid_argument("unsupported language code \"" + std::string(code) +
-                                "\"; the supported codes are " + supportedList());
+    throw std::invalid_argument("unsupported language code \"" + std::string(code) + "\"; the supported codes are " +
+                                supportedList());
 }
 
 std::string_view localeFromPreferences(std::string_view tag) {

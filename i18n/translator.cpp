@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -88,8 +88,8 @@ std::vector<std::string_view> keysWithout(const std::vector<std::string_view>& e
 }
 
 constexpr std::string_view kGenitiveMonths[] = {
-    "month.genitive.1", "month.genitive.2", "month.genitive.3",  "month.genitive.4",
-    "month.genitive.5", "month.genitive.6", "month.genitive.7",  "month.genitive.8",
+    "month.genitive.1", "month.genitive.2",  "month.genitive.3",  "month.genitive.4",
+    "month.genitive.5", "month.genitive.6",  "month.genitive.7",  "month.genitive.8",
     "month.genitive.9", "month.genitive.10", "month.genitive.11", "month.genitive.12",
 };
 
@@ -126,7 +126,8 @@ std::string plainDecimal(double number) {
     } else if (static_cast<std::size_t>(pointAt) >= digits.size()) {
         text += digits + std::string(static_cast<std::size_t>(pointAt) - digits.size(), '0');
     } else {
-        text += digits.substr(0, static_cast<std::size_t>(pointAt)) + "." + digits.substr(static_cast<std::size_t>(pointAt));
+        text += digits.substr(0, static_cast<std::size_t>(pointAt)) + "." +
+                digits.substr(static_cast<std::size_t>(pointAt));
     }
     return text;
 }
@@ -142,8 +143,8 @@ std::string fillPlaceholders(std::string_view text, const Params& params) {
             while (end < text.size() && isNameChar(text[end])) ++end;
             if (end > i + 1 && end < text.size() && text[end] == '}') {
                 const auto name = text.substr(i + 1, end - i - 1);
-                const auto param = std::find_if(params.rbegin(), params.rend(),
-                                                [&](const Param& p) { return p.name == name; });
+                const auto param =
+                    std::find_if(params.rbegin(), params.rend(), [&](const Param& p) { return p.name == name; });
                 if (param != params.rend()) {
                     out += param->value;
                 } else {

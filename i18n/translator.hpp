@@ -27,8 +27,8 @@ struct Param {
     Param(std::string paramName, const char* text) : name(std::move(paramName)), value(text) {}
     Param(std::string paramName, const std::string& text) : name(std::move(paramName)), value(text) {}
     template <std::integral T>
-        requires(!std::same_as<T, bool>)
-    Param(std::string paramName, T number) : name(std::move(paramName)), value(std::to_string(number)) {}
+    requires(!std::same_as<T, bool>) Param(std::string paramName, T number)
+        : name(std::move(paramName)), value(std::to_string(number)) {}
     Param(std::string paramName, double number) : name(std::move(paramName)), value(plainDecimal(number)) {}
 
     std::string name;

@@ -54,8 +54,10 @@ TEST(EmbedCatalogs, NamesFileAndKeyOfEveryFault) {
         {"not-text", {"/not-text/en.json: key \"a\": value must be a text or a plural record, not number"}},
         {"unknown-key", {"/unknown-key/en.json: key \"zzz\": the reference catalog", "uk.json lacks this key"}},
         {"plural-without-other", {"/plural-without-other/en.json: key \"p\": plural record has no \"other\" form"}},
-        {"placeholder-text", {"/placeholder-text/en.json: key \"a\": placeholders {count} differ from the reference's {n}"}},
-        {"placeholder-plural", {"/placeholder-plural/en.json: key \"p\": placeholders {n} differ from the reference's {m}, {n}"}},
+        {"placeholder-text",
+         {"/placeholder-text/en.json: key \"a\": placeholders {count} differ from the reference's {n}"}},
+        {"placeholder-plural",
+         {"/placeholder-plural/en.json: key \"p\": placeholders {n} differ from the reference's {m}, {n}"}},
         {"unknown-field", {"/unknown-field/en.json: key \"p\": unknown field \"zero\" in plural record"}},
         {"duplicate-key", {"/duplicate-key/en.json: key \"a\": appears more than once"}},
         {"form-not-text", {"/form-not-text/en.json: key \"p\": plural form \"one\" must be a text"}},
@@ -66,7 +68,8 @@ TEST(EmbedCatalogs, NamesFileAndKeyOfEveryFault) {
         const auto run = embed(std::string(ZM_EMBED_FIXTURES) + "/" + c.fixture, out.string());
         EXPECT_EQ(run.status, 1) << c.fixture << "\n" << run.output;
         for (const auto& text : c.expected) {
-            EXPECT_NE(run.output.find(text), std::string::npos) << c.fixture << ": no \"" << text << "\" in\n" << run.output;
+            EXPECT_NE(run.output.find(text), std::string::npos) << c.fixture << ": no \"" << text << "\" in\n"
+                                                                << run.output;
         }
         EXPECT_FALSE(fs::exists(out)) << c.fixture << ": a failed run must not leave its output";
     }

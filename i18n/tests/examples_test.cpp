@@ -24,11 +24,10 @@ TEST(ZM_EXAMPLES, CountdownTexts) {
         const char* text;
     };
     const Case cases[] = {
-        {"uk", 0, "сьогодні"},  {"uk", 1, "завтра"},      {"uk", 2, "післязавтра"}, {"uk", 3, "за 3 дні"},
-        {"uk", 5, "за 5 днів"}, {"uk", 11, "за 11 днів"}, {"uk", 21, "за 21 день"}, {"uk", 22, "за 22 дні"},
-        {"uk", 25, "за 25 днів"},
-        {"en", 0, "today"},     {"en", 1, "tomorrow"},    {"en", 2, "in 2 days"},   {"en", 5, "in 5 days"},
-        {"es", 2, "pasado mañana"},
+        {"uk", 0, "сьогодні"},    {"uk", 1, "завтра"},        {"uk", 2, "післязавтра"}, {"uk", 3, "за 3 дні"},
+        {"uk", 5, "за 5 днів"},   {"uk", 11, "за 11 днів"},   {"uk", 21, "за 21 день"}, {"uk", 22, "за 22 дні"},
+        {"uk", 25, "за 25 днів"}, {"en", 0, "today"},         {"en", 1, "tomorrow"},    {"en", 2, "in 2 days"},
+        {"en", 5, "in 5 days"},   {"es", 2, "pasado mañana"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(countdownText(makeTranslator(c.code), c.days), c.text) << c.code << " " << c.days;
@@ -63,12 +62,12 @@ TEST(ZM_EXAMPLES, DatesInEveryLanguage) {
     const DateOptions withYear{false, true};
     const DateOptions abbreviated{true, false};
     const Case cases[] = {
-        {"uk", "2025-03-05", withYear, "5 березня 2025"},  {"en", "2025-03-05", withYear, "5 March 2025"},
+        {"uk", "2025-03-05", withYear, "5 березня 2025"},     {"en", "2025-03-05", withYear, "5 March 2025"},
         {"es", "2025-03-05", withYear, "5 de marzo de 2025"}, {"de", "2025-03-05", withYear, "5. März 2025"},
-        {"fr", "2025-03-05", withYear, "5 mars 2025"},     {"ru", "2025-03-05", withYear, "5 марта 2025"},
-        {"uk", "2025-03-05", abbreviated, "5 бер"},        {"en", "2025-03-05", abbreviated, "5 Mar"},
-        {"de", "2025-03-05", abbreviated, "5. Mär"},       {"de", "2025-01-09", {}, "9. Januar"},
-        {"de", "2025-01-09", abbreviated, "9. Jan"},       {"uk", "2025-01-09", {}, "9 січня"},
+        {"fr", "2025-03-05", withYear, "5 mars 2025"},        {"ru", "2025-03-05", withYear, "5 марта 2025"},
+        {"uk", "2025-03-05", abbreviated, "5 бер"},           {"en", "2025-03-05", abbreviated, "5 Mar"},
+        {"de", "2025-03-05", abbreviated, "5. Mär"},          {"de", "2025-01-09", {}, "9. Januar"},
+        {"de", "2025-01-09", abbreviated, "9. Jan"},          {"uk", "2025-01-09", {}, "9 січня"},
         {"uk", "2025-01-09", abbreviated, "9 січ"},
     };
     for (const auto& c : cases) {

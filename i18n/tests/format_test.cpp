@@ -83,12 +83,8 @@ TEST(DaysBetween, CountsCalendarDays) {
         {"2025-03-29", "2025-03-31", 2},  // the March change to summer time in Europe
         {"2025-03-08", "2025-03-10", 2},  // and in North America
         {"2025-10-25", "2025-10-27", 2},  // back to winter time
-        {"2024-12-31", "2025-01-01", 1},
-        {"2025-03-05", "2025-03-05", 0},
-        {"2025-03-31", "2025-03-29", -2},
-        {"2024-02-28", "2024-03-01", 2},
-        {"2023-02-28", "2023-03-01", 1},
-        {"2000-01-01", "2025-03-05", 9195},
+        {"2024-12-31", "2025-01-01", 1}, {"2025-03-05", "2025-03-05", 0}, {"2025-03-31", "2025-03-29", -2},
+        {"2024-02-28", "2024-03-01", 2}, {"2023-02-28", "2023-03-01", 1}, {"2000-01-01", "2025-03-05", 9195},
         {"1900-02-28", "1900-03-01", 1},
     };
     for (const auto& c : cases) EXPECT_EQ(daysBetween(c.from, c.to), c.days) << c.from << " → " << c.to;
@@ -139,7 +135,8 @@ TEST(Format, RefusesNamesOutsideTheirSets) {
     EXPECT_THROW(moonPhaseText(en, "gibbous"), std::invalid_argument);
     EXPECT_THROW(eclipseLabel(en, {"lunar", "hybrid", "2025-03-14T06:58:43.000Z"}), std::invalid_argument);
     EXPECT_THROW(eclipseLabel(en, {"martian", "total", "2025-03-14T06:58:43.000Z"}), std::invalid_argument);
-    for (const auto peak : {"", "06:58", "2025-03-14T06:58:43.000+02:00", "2025-03-14 06:58:43Z", "2025-03-14T25:00Z"}) {
+    for (const auto peak :
+         {"", "06:58", "2025-03-14T06:58:43.000+02:00", "2025-03-14 06:58:43Z", "2025-03-14T25:00Z"}) {
         EXPECT_THROW(eclipsePeakText(en, {"lunar", "total", peak}), std::invalid_argument) << peak;
     }
     EXPECT_EQ(eclipsePeakText(en, {"solar", "annular", "2024-10-02T18:45:00Z"}).substr(0, 17), "Peak at 18:45 GMT");

@@ -18,7 +18,8 @@ TEST(Languages, ReferenceLeadsTheSelector) {
 
 TEST(Languages, SupportedCodesAreExact) {
     for (const auto code : {"uk", "en", "es", "de", "fr", "ru"}) EXPECT_TRUE(isSupportedLocale(code)) << code;
-    for (const auto code : {"UK", "uk-UA", "uk_UA", "", "pt", " en", "e"}) EXPECT_FALSE(isSupportedLocale(code)) << code;
+    for (const auto code : {"UK", "uk-UA", "uk_UA", "", "pt", " en", "e"})
+        EXPECT_FALSE(isSupportedLocale(code)) << code;
     EXPECT_EQ(languageOf("fr").pluralShape, "zero-one-other");
     EXPECT_THROW(languageOf("FR"), std::invalid_argument);
 }

@@ -70,28 +70,31 @@ TEST(ShippedCatalogs, TablesMatchTheFilesInOrderAndText) {
 // Every key a formatting operation reads is in the reference catalog, so no view ever shows a
 // key where a calendar word belongs.
 TEST(ShippedCatalogs, FormattingFindsEveryTextItReads) {
-    std::vector<std::string> keys{"date.dayMonth", "date.dayMonthYear", "date.monthCase", "tibetanMonth.ordinal",
-                                  "year.label", "year.labelWithNumber", "eclipse.pattern", "eclipse.peak",
-                                  "haircut.favourable", "haircut.unfavourable", "countdown.today",
-                                  "countdown.tomorrow", "countdown.dayAfter", "countdown.inDays", "tray.tsog"};
+    std::vector<std::string> keys{"date.dayMonth",        "date.dayMonthYear", "date.monthCase",
+                                  "tibetanMonth.ordinal", "year.label",        "year.labelWithNumber",
+                                  "eclipse.pattern",      "eclipse.peak",      "haircut.favourable",
+                                  "haircut.unfavourable", "countdown.today",   "countdown.tomorrow",
+                                  "countdown.dayAfter",   "countdown.inDays",  "tray.tsog"};
     for (int n = 1; n <= 12; ++n) {
         for (const auto prefix : {"month.nominative.", "month.genitive.", "month.short.", "tibetanMonth."}) {
             keys.push_back(prefix + std::to_string(n));
         }
     }
     for (int n = 0; n <= 6; ++n) {
-        for (const auto prefix : {"weekday.long.", "weekday.short.", "weekday.initial.", "weekday.tibetan.", "planet."}) {
+        for (const auto prefix :
+             {"weekday.long.", "weekday.short.", "weekday.initial.", "weekday.tibetan.", "planet."}) {
             keys.push_back(prefix + std::to_string(n));
         }
     }
     for (int n = 1; n <= 30; ++n) keys.push_back("haircut." + std::to_string(n));
     for (const auto name : {"Wood", "Fire", "Earth", "Iron", "Water"}) keys.push_back(std::string("element.") + name);
-    for (const auto name : {"Mouse", "Ox", "Tiger", "Rabbit", "Dragon", "Snake", "Horse", "Sheep", "Monkey", "Bird",
-                            "Dog", "Pig"}) {
+    for (const auto name :
+         {"Mouse", "Ox", "Tiger", "Rabbit", "Dragon", "Snake", "Horse", "Sheep", "Monkey", "Bird", "Dog", "Pig"}) {
         keys.push_back(std::string("animal.") + name);
     }
     for (const auto phase : {"new", "first", "waxing", "full", "waning"}) keys.push_back(std::string("moon.") + phase);
-    for (const auto kind : {"total", "partial", "annular", "penumbral"}) keys.push_back(std::string("eclipse.kind.") + kind);
+    for (const auto kind : {"total", "partial", "annular", "penumbral"})
+        keys.push_back(std::string("eclipse.kind.") + kind);
     for (const auto body : {"solar", "lunar"}) keys.push_back(std::string("eclipse.body.") + body);
     for (const auto key : {"medicine-buddha", "guru-rinpoche", "full-moon", "dakini", "protectors", "new-moon", "losar",
                            "chotrul", "saga-dawa", "chokhor", "lhabab"}) {

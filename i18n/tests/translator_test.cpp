@@ -15,26 +15,31 @@ namespace zenmora::i18n {
 namespace {
 
 TEST(PluralCategory, FollowsTheShapeOfTheLanguage) {
+    const double infinity = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {
         const char* code;
-        double n;
+        std::vector<double> numbers;
         const char* category;
     };
     const Case cases[] = {
-        {"uk", 1, "one"},     {"uk", 21, "one"},    {"uk", 101, "one"},   {"uk", -1, "one"},
-        {"uk", 2, "few"},     {"uk", 3, "few"},     {"uk", 4, "few"},     {"uk", 22, "few"},
-        {"uk", 104, "few"},   {"uk", 0, "many"},    {"uk", 5, "many"},    {"uk", 11, "many"},
-        {"uk", 12, "many"},   {"uk", 14, "many"},   {"uk", 15, "many"},   {"uk", 20, "many"},
-        {"uk", 111, "many"},  {"uk", 112, "many"},  {"uk", 1.5, "other"}, {"ru", 21, "one"},
-        {"ru", 1011, "many"}, {"ru", -22, "few"},
-        {"fr", 0, "one"},     {"fr", 1, "one"},     {"fr", 1.5, "one"},   {"fr", 2, "other"},
-        {"fr", -1.9, "one"},
-        {"en", 1, "one"},     {"en", -1, "one"},    {"en", 0, "other"},   {"en", 2, "other"},
-        {"en", 1.5, "other"}, {"de", 1, "one"},     {"es", 11, "other"},
-        {"uk", std::numeric_limits<double>::infinity(), "other"},
-        {"uk", std::numeric_limits<double>::quiet_NaN(), "other"},
+        {"uk", {1, 21, 101, -1}, "one"},
+        {"uk", {2, 3, 4, 22, 104}, "few"},
+        {"uk", {0, 5, 11, 12, 14, 15, 20, 111, 112}, "many"},
+        {"uk", {1.5, infinity, nan}, "other"},
+        {"ru", {21, 1001}, "one"},
+        {"ru", {-22}, "few"},
+        {"ru", {1011, 1000000}, "many"},
+        {"fr", {0, 1, 1.5, -1.9}, "one"},
+        {"fr", {2, 100}, "other"},
+        {"en", {1, -1}, "one"},
+        {"en", {0, 2, 1.5, 21}, "other"},
+        {"de", {1}, "one"},
+        {"es", {11, 0}, "other"},
     };
-    for (const auto& c : cases) EXPECT_EQ(pluralCategory(c.code, c.n), c.category) << c.code << " " << c.n;
+    for (const auto& c : cases) {
+        for (const double n : c.numbers) EXPECT_EQ(pluralCategory(c.code, n), c.category) << c.code << " " << n;
+    }
     EXPECT_THROW(pluralCategory("pt", 1), std::invalid_argument);
 }
 
@@ -111,7 +116,7 @@ TEST(FillPlaceholders, OnePassLeavingUnknownNamesVisible) {
     const Case cases[] = {
         {"{{n}} {n} {name} { n} {} {n", {{"n", 5}}, "{5} 5 {name} { n} {} {n"},
         {"{a}{b}", {{"a", "{b}"}, {"b", "B"}}, "{b}B"},  // inserted text is not scanned again
-        {"{a}", {{"a", 1}, {"a", 2}}, "2"},            // the later value wins
+        {"{a}", {{"a", 1}, {"a", 2}}, "2"},              // the later value wins
         {"{day} {month}", {}, "{day} {month}"},
         {"{x_1}/{X}", {{"x_1", "a"}, {"X", "b"}}, "a/b"},
         {"{n}", {{"n", 1.5}}, "1.5"},

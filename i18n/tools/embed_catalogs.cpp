@@ -82,8 +82,7 @@ std::string describe(const std::set<std::string>& names) {
     return text;
 }
 
-std::optional<Entry> readEntry(const std::string& path, const std::string& key, const Json& value,
-                               Problems& problems) {
+std::optional<Entry> readEntry(const std::string& path, const std::string& key, const Json& value, Problems& problems) {
     Entry entry;
     entry.key = key;
     if (value.is_string()) {
@@ -92,8 +91,7 @@ std::optional<Entry> readEntry(const std::string& path, const std::string& key, 
         return entry;
     }
     if (!value.is_object()) {
-        problems.addForKey(path, key,
-                           std::string("value must be a text or a plural record, not ") + value.type_name());
+        problems.addForKey(path, key, std::string("value must be a text or a plural record, not ") + value.type_name());
         return std::nullopt;
     }
     entry.plural = true;
@@ -101,12 +99,15 @@ std::optional<Entry> readEntry(const std::string& path, const std::string& key, 
     bool hasOther = false;
     for (const auto& [field, form] : value.items()) {
         std::optional<std::string>* slot = nullptr;
-        if (field == "one") slot = &entry.one;
-        else if (field == "few") slot = &entry.few;
-        else if (field == "many") slot = &entry.many;
-        else if (field != "other") {
-            problems.addForKey(path, key, "unknown field \"" + field +
-                                              "\" in plural record (allowed: one, few, many, other)");
+        if (field == "one") {
+            slot = &entry.one;
+        } else if (field == "few") {
+            slot = &entry.few;
+        } else if (field == "many") {
+            slot = &entry.many;
+        } else if (field != "other") {
+            problems.addForKey(path, key,
+                               "unknown field \"" + field + "\" in plural record (allowed: one, few, many, other)");
             sound = false;
             continue;
         }
@@ -206,9 +207,9 @@ bool checkAgainstReference(const Catalog& catalog, const Catalog& reference, Pro
         }
         const auto& expected = reference.entries[found->second].placeholders;
         if (entry.placeholders != expected) {
-            problems.addForKey(catalog.path, entry.key,
-                               "placeholders " + describe(entry.placeholders) + " differ from the reference's " +
-                                   describe(expected));
+            problems.addForKey(
+                catalog.path, entry.key,
+                "placeholders " + describe(entry.placeholders) + " differ from the reference's " + describe(expected));
             sound = false;
         }
     }
