@@ -10,6 +10,10 @@
 
 #include "engine/civil.hpp"
 #include "engine/records.hpp"
+#include "i18n/format.hpp"
+#include "i18n/languages.hpp"
+#include "i18n/translator.hpp"
+#include "i18n/tray_title.hpp"
 #include "model/calendar.hpp"
 #include "model/json.hpp"
 #include "model/observances.hpp"
@@ -152,7 +156,261 @@ std::string observanceMatches(const std::string& filter, const std::string& key,
     return answer([&] { return json(model::observanceMatches(filter, model::Observance{key, kind})); });
 }
 
+// --- Languages, catalogs, formatting ------------------------------------------------------
+
+using emscripten::val;
+
+template <typename Range>
+std::string jsonList(const Range& items) {
+    model::JsonWriter out;
+    out.beginArray();
+    for (const auto& item : items) out.value(std::string_view(item));
+    out.endArray();
+    return out.take();
+}
+
+std::vector<std::string> textsOf(const val& array) {
+    std::vector<std::string> texts;
+    if (!array.isArray()) return texts;
+    const auto length = array["length"].as<unsigned>();
+    for (unsigned i = 0; i < length; ++i) {
+        const val item = array[i];
+        if (item.isString()) texts.push_back(item.as<std::string>());
+    }
+    return texts;
+}
+
+// A plain object of texts and numbers; other values are not placeholders and are left out.
+i18n::Params paramsOf(const val& object) {
+    i18n::Params params;
+    if (object.isNull() || object.isUndefined()) return params;
+    const val keys = val::global("Object").call<val>("keys", object);
+    const auto length = keys["length"].as<unsigned>();
+    for (unsigned i = 0; i < length; ++i) {
+        const auto name = keys[i].as<std::string>();
+        const val value = object[name];
+        if (value.isNumber()) params.emplace_back(name, value.as<double>());
+        else if (value.isString()) params.emplace_back(name, value.as<std::string>());
+    }
+    return params;
+}
+
+std::string languages() {
+    return answer([] {
+        model::JsonWriter out;
+        out.beginArray();
+        for (const auto& language : i18n::languages) {
+            out.beginObject()
+                .field("code", language.code)
+                .field("bcp47", language.bcp47)
+                .field("native", language.native)
+                .field("english", language.english)
+                .field("pluralShape", language.pluralShape)
+                .field("declinesMonths", language.declinesMonths)
+                .field("draft", language.draft)
+                .endObject();
+        }
+        out.endArray();
+        return out.take();
+    });
+}
+
+std::string checkLocale(const std::string& code) {
+    return answer([&] {
+        i18n::languageOf(code);
+        return json(true);
+    });
+}
+
+std::string isSupportedLocale(const std::string& value) {
+    return answer([&] { return json(i18n::isSupportedLocale(value)); });
+}
+
+std::string localeFromPreferences(val tags) {
+    return answer([&] { return json(i18n::localeFromPreferences(textsOf(tags))); });
+}
+
+std::string initialLocale(const std::string& stored, bool hasStored, val preferred) {
+    return answer([&] {
+        const std::optional<std::string> storedValue = hasStored ? std::optional<std::string>(stored) : std::nullopt;
+        return json(i18n::initialLocale(storedValue, textsOf(preferred)));
+    });
+}
+
+std::string t(const std::string& code, const std::string& key, val params, bool withParams) {
+    return answer([&] {
+        const auto translator = i18n::makeTranslator(code);
+        // Without parameters a text keeps its placeholders, so "{n}" stays visible.
+        return json(withParams ? translator.t(key, paramsOf(params)) : translator.t(key));
+    });
+}
+
+std::string plural(const std::string& code, const std::string& key, double n, val params) {
+    return answer([&] { return json(i18n::makeTranslator(code).plural(key, n, paramsOf(params))); });
+}
+
+std::string has(const std::string& code, const std::string& key) {
+    return answer([&] { return json(i18n::makeTranslator(code).has(key)); });
+}
+
+std::string optionalText(const std::string& code, const std::string& key) {
+    return answer([&] { return json(i18n::optionalText(i18n::makeTranslator(code), key)); });
+}
+
+std::string referenceText(const std::string& key) { return answer([&] { return json(i18n::referenceText(key)); }); }
+
+std::string exemptKeys(const std::string& code) { return answer([&] { return jsonList(i18n::exemptKeys(code)); }); }
+std::string expectedKeys(const std::string& code) { return answer([&] { return jsonList(i18n::expectedKeys(code)); }); }
+std::string missingKeys(const std::string& code) { return answer([&] { return jsonList(i18n::missingKeys(code)); }); }
+std::string completeness(const std::string& code) { return answer([&] { return json(i18n::completeness(code)); }); }
+
+// Formatting operations of one language and one number, e.g. monthNominative(code, 3).
+template <std::string (*Format)(const i18n::Translator&, int)>
+std::string formatNumber(const std::string& code, int value) {
+    return answer([&] { return json(Format(i18n::makeTranslator(code), value)); });
+}
+
+std::string formatDate(const std::string& code, const std::string& iso, bool shortMonth, bool withYear) {
+    return answer([&] {
+        return json(i18n::formatDate(i18n::makeTranslator(code), iso, i18n::DateOptions{shortMonth, withYear}));
+    });
+}
+
+std::string tibetanWeekday(const std::string& code, int weekday) {
+    return answer([&] {
+        const auto names = i18n::tibetanWeekday(i18n::makeTranslator(code), weekday);
+        model::JsonWriter out;
+        out.beginObject().field("latin", names.latin).field("planet", names.planet).endObject();
+        return out.take();
+    });
+}
+
+std::string tibetanWeekdayScript(int weekday) {
+    return answer([&] {
+        const auto names = i18n::tibetanWeekdayScript(weekday);
+        model::JsonWriter out;
+        out.beginObject().field("full", names.full).field("short", names.shortForm).endObject();
+        return out.take();
+    });
+}
+
+std::string tibetanNumerals(double n) {
+    return answer([&] {
+        if (!(n >= 0) || n != std::floor(n) || n > 9e15) throw std::invalid_argument("not a whole number ≥ 0");
+        return json(i18n::tibetanNumerals(static_cast<std::int64_t>(n)));
+    });
+}
+
+std::string yearLabel(const std::string& code, const std::string& element, const std::string& animal, int number,
+                      bool withNumber) {
+    return answer([&] {
+        model::YearAttributes year;
+        if (!element.empty()) year.element = element;
+        if (!animal.empty()) year.animal = animal;
+        year.number = number;
+        return json(i18n::yearLabel(i18n::makeTranslator(code), year, i18n::YearLabelOptions{withNumber}));
+    });
+}
+
+std::string moonPhaseText(const std::string& code, const std::string& phase) {
+    return answer([&] { return json(i18n::moonPhaseText(i18n::makeTranslator(code), phase)); });
+}
+
+std::string eclipseLabel(const std::string& code, const std::string& body, const std::string& kind) {
+    return answer([&] { return json(i18n::eclipseLabel(i18n::makeTranslator(code), model::EclipseRecord{body, kind, ""})); });
+}
+
+std::string eclipsePeakText(const std::string& code, const std::string& peak) {
+    return answer([&] {
+        return json(i18n::eclipsePeakText(i18n::makeTranslator(code), model::EclipseRecord{"", "", peak}));
+    });
+}
+
+template <std::string (*Format)(const i18n::Translator&, const model::HaircutAdvice&)>
+std::string formatHaircut(const std::string& code, int day, bool favourable) {
+    return answer([&] { return json(Format(i18n::makeTranslator(code), model::HaircutAdvice{day, favourable})); });
+}
+
+template <typename Result, Result (*Format)(const i18n::Translator&, const model::Observance&)>
+std::string formatObservance(const std::string& code, const std::string& key, const std::string& kind) {
+    return answer([&] { return json(Format(i18n::makeTranslator(code), model::Observance{key, kind})); });
+}
+
+std::string countdownText(const std::string& code, double days) {
+    return answer([&] {
+        if (!(days >= 0) || days != std::floor(days) || days > 1e9) throw std::invalid_argument("not a whole number of days ≥ 0");
+        return json(i18n::countdownText(i18n::makeTranslator(code), static_cast<std::int64_t>(days)));
+    });
+}
+
+std::string daysBetween(const std::string& from, const std::string& to) {
+    return answer([&] { return json(i18n::daysBetween(from, to)); });
+}
+
+// The day's number and its observances as [key, kind] pairs: all the title reads.
+std::string trayTitle(const std::string& code, int tibetanDay, val observances) {
+    return answer([&] {
+        std::vector<std::string> keys;
+        std::vector<std::string> kinds;
+        if (observances.isArray()) {
+            const auto length = observances["length"].as<unsigned>();
+            for (unsigned i = 0; i < length; ++i) {
+                const val pair = observances[i];
+                keys.push_back(pair[0].isString() ? pair[0].as<std::string>() : std::string());
+                kinds.push_back(pair[1].isString() ? pair[1].as<std::string>() : std::string());
+            }
+        }
+        model::DayRecord day;
+        day.tibetanDay = tibetanDay;
+        for (std::size_t i = 0; i < keys.size(); ++i) day.observances.push_back({keys[i], kinds[i]});
+        return json(i18n::trayTitle(day, i18n::makeTranslator(code)));
+    });
+}
+
 }  // namespace
+
+EMSCRIPTEN_BINDINGS(zenmora_localization) {
+    using namespace emscripten;
+    function("languages", &languages);
+    function("checkLocale", &checkLocale);
+    function("isSupportedLocale", &isSupportedLocale);
+    function("localeFromPreferences", &localeFromPreferences);
+    function("initialLocale", &initialLocale);
+    function("t", &t);
+    function("plural", &plural);
+    function("has", &has);
+    function("optionalText", &optionalText);
+    function("referenceText", &referenceText);
+    function("exemptKeys", &exemptKeys);
+    function("expectedKeys", &expectedKeys);
+    function("missingKeys", &missingKeys);
+    function("completeness", &completeness);
+    function("monthNominative", &formatNumber<i18n::monthNominative>);
+    function("monthShort", &formatNumber<i18n::monthShort>);
+    function("monthForDate", &formatNumber<i18n::monthForDate>);
+    function("formatDate", &formatDate);
+    function("weekdayLong", &formatNumber<i18n::weekdayLong>);
+    function("weekdayShort", &formatNumber<i18n::weekdayShort>);
+    function("weekdayInitial", &formatNumber<i18n::weekdayInitial>);
+    function("tibetanWeekday", &tibetanWeekday);
+    function("tibetanWeekdayScript", &tibetanWeekdayScript);
+    function("tibetanNumerals", &tibetanNumerals);
+    function("tibetanMonthName", &formatNumber<i18n::tibetanMonthName>);
+    function("tibetanMonthOrdinal", &formatNumber<i18n::tibetanMonthOrdinal>);
+    function("yearLabel", &yearLabel);
+    function("moonPhaseText", &moonPhaseText);
+    function("eclipseLabel", &eclipseLabel);
+    function("eclipsePeakText", &eclipsePeakText);
+    function("haircutReading", &formatHaircut<i18n::haircutReading>);
+    function("haircutVerdict", &formatHaircut<i18n::haircutVerdict>);
+    function("observanceTitle", &formatObservance<std::string, i18n::observanceTitle>);
+    function("observanceNote", &formatObservance<std::string, i18n::observanceNote>);
+    function("observanceDetail", &formatObservance<std::optional<std::string>, i18n::observanceDetail>);
+    function("observanceShortTitle", &formatObservance<std::string, i18n::observanceShortTitle>);
+    function("countdownText", &countdownText);
+    function("daysBetween", &daysBetween);
+    function("trayTitle", &trayTitle);
+}
 
 EMSCRIPTEN_BINDINGS(zenmora_core) {
     model::setZoneOffsets(std::make_shared<BrowserZoneOffsets>());
