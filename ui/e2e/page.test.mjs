@@ -2,7 +2,7 @@
 // the tray panel. Days and their facts are fixed by the clock and the zone, so every expected
 // value below is a known fact of the calendar (Losar 2152 fell on 28 February 2025).
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
@@ -11,6 +11,10 @@ import { servePage } from './server.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const out = path.join(here, 'out');
+
+// The English catalog, to tell which texts the page should draw.
+const en = JSON.parse(readFileSync(path.join(here, '..', '..', 'i18n', 'catalogs', 'en.json'), 'utf8'));
+const titles = (...keys) => keys.map((key) => en[`observance.${key}.title`]);
 
 let server;
 let browser;
@@ -75,7 +79,7 @@ describe('in a plain browser', () => {
     assert.equal(await card.locator('.lunar em').innerText(), '1 ༡');
     assert.match(await card.locator('.lunar').innerText(), /lunar day/);
     assert.match(await card.locator('.year').innerText(), /2152/);
-    assert.deepEqual(await card.locator('.obs').allInnerTexts(), ['New moon', 'Losar']);
+    assert.deepEqual(await card.locator('.obs').allInnerTexts(), titles('new-moon', 'losar'));
     assert.equal(await page.evaluate(() => document.documentElement.lang), 'en');
     assert.equal(await page.evaluate(() => 'zenmoraShell' in window), false);
     assert.deepEqual(problems, []);
@@ -90,7 +94,7 @@ describe('the panel inside the shell', () => {
 
     assert.match(await page.locator('.panel-head .heading').innerText(), /28 February 2025/);
     assert.equal(await page.locator('.panel-head .lunar').innerText(), '1 ༡');
-    assert.deepEqual(await page.locator('.panel-obs .title').allInnerTexts(), ['New moon', 'Losar']);
+    assert.deepEqual(await page.locator('.panel-obs .title').allInnerTexts(), titles('new-moon', 'losar'));
     const rows = page.locator('.panel .card .row');
     assert.deepEqual(
       await rows.evaluateAll((all) => all.map((row) => [row.dataset.iso, row.querySelector('.away').textContent])),
