@@ -26,6 +26,15 @@ std::vector<Command> dayCommands();
 // The eclipse calendar: eclipses.
 std::vector<Command> eclipseCommands();
 
+// Languages: title and the translator's view (i18n t|plural|missing|completeness).
+std::vector<Command> i18nCommands();
+
+// --zone (default: the system's zone) and --today fix the calendar's zone and today.
+void applyCalendarOptions(const Arguments& args);
+
+// The language of the readable text: --lang, else the one the environment prefers.
+std::string textLanguage(const Arguments& args);
+
 // Civil years the commands accept; the engine answers for exactly these.
 void requireSupportedYear(std::int64_t westernYear, std::string_view what);
 

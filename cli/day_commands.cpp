@@ -1,9 +1,11 @@
 #include <cstdio>
 
 #include "cli/commands.hpp"
+#include "cli/day_text.hpp"
 #include "engine/arithmetic.hpp"
 #include "engine/civil.hpp"
 #include "model/calendar.hpp"
+#include "i18n/translator.hpp"
 #include "model/json.hpp"
 
 namespace zenmora::cli {
@@ -12,87 +14,19 @@ namespace {
 
 using model::DayRecord;
 
-// --zone (default: the system's zone) and --today fix the calendar's zone and today.
-void applyCalendarOptions(const Arguments& args) {
-    std::string zone = model::systemTimeZoneName();
-    if (const auto given = args.option("--zone")) {
-        if (!model::isKnownZone(*given)) throw UsageError("unknown time zone '" + *given + "'");
-        zone = *given;
-    }
-    model::setTimeZone(zone);
-    if (const auto today = args.option("--today")) {
-        const auto date = parseDate(*today, "--today");
-        requireSupportedYear(date.year, "--today");
-        // Local noon of that day: the day it names in the zone, whatever the offset.
-        const std::int64_t jdn = engine::jdnOfCivil(date);
-        const std::int64_t noonUtc = engine::dateOfJulianDay(jdn, 0);
-        const std::int64_t instant = engine::dateOfJulianDay(jdn, model::utcOffsetOrUtc(zone, noonUtc));
-        model::setClock([instant] { return instant; });
-    }
-}
-
 engine::CivilDate supportedDate(const std::string& text, std::string_view what) {
     const auto date = parseDate(text, what);
     requireSupportedYear(date.year, what);
     return date;
 }
 
-std::string observanceList(const DayRecord& record) {
-    std::string text;
-    for (const auto& observance : record.observances) {
-        if (!text.empty()) text += ", ";
-        text += observance.key;
-    }
-    return text;
-}
-
-std::string tibetanText(const DayRecord& record) {
-    return std::to_string(record.tibetanYear) + "-" + std::to_string(record.tibetanMonth) + "-" +
-           std::to_string(record.tibetanDay);
-}
-
-const char* weekdayName(int weekday) {
-    static const char* kNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    return kNames[weekday];
-}
-
-// One line per day for the lists.
-std::string dayLine(const DayRecord& record) {
-    std::string text = record.iso + " " + weekdayName(record.weekday) + "  " + tibetanText(record);
-    if (record.isRepeatedDay) text += " (repeated)";
-    if (record.absorbedDay) text += " (absorbs " + std::to_string(*record.absorbedDay) + ")";
-    if (record.isToday) text += "  today";
-    if (!record.observances.empty()) text += "  " + observanceList(record);
-    if (record.eclipse) text += "  " + record.eclipse->kind + " " + record.eclipse->body + " eclipse";
-    return text;
-}
-
-std::string dayBlock(const DayRecord& record) {
-    char illumination[16];
-    std::snprintf(illumination, sizeof illumination, "%.0f%%", record.illumination * 100);
-    std::string text = record.iso + " " + weekdayName(record.weekday) + (record.isToday ? "  today\n" : "\n");
-    text += "  Tibetan date  " + tibetanText(record) + "\n";
-    if (record.isRepeatedDay) text += "  repeated      the day before carries the same lunar day\n";
-    if (record.absorbedDay) text += "  absorbs       lunar day " + std::to_string(*record.absorbedDay) + ", skipped\n";
-    text += "  moon          " + std::string(model::moonPhase(record.tibetanDay)) + ", " + illumination + " lit, " +
-            (record.waxing ? "waxing" : "waning") + "\n";
-    if (!record.observances.empty()) text += "  observances   " + observanceList(record) + "\n";
-    if (record.haircut) {
-        text += "  haircut       day " + std::to_string(record.haircut->day) +
-                (record.haircut->favourable ? ", favourable\n" : ", unfavourable\n");
-    }
-    if (record.eclipse) {
-        text += "  eclipse       " + record.eclipse->kind + " " + record.eclipse->body + ", peak " +
-                record.eclipse->peak + "\n";
-    }
-    return text;
-}
-
 void write(const Arguments& args, std::string& out, const std::vector<DayRecord>& records, bool block) {
-    for (const auto& record : records) {
-        if (args.has("--json")) out += model::toJson(record) + "\n";
-        else out += (block ? dayBlock(record) : dayLine(record) + "\n");
+    if (args.has("--json")) {
+        for (const auto& record : records) out += model::toJson(record) + "\n";
+        return;
     }
+    const auto translator = i18n::makeTranslator(textLanguage(args));
+    for (const auto& record : records) out += block ? dayBlock(record, translator) : dayLine(record, translator) + "\n";
 }
 
 void runDay(const Arguments& args, std::string& out) {
@@ -115,10 +49,12 @@ void runDays(const Arguments& args, std::string& out) {
     const std::int64_t last = engine::jdnOfCivil(to);
     if (first > last) throw UsageError("FROM " + args.positional[0] + " is after TO " + args.positional[1]);
     const std::string today = model::todayIso();
-    out.reserve(static_cast<std::size_t>(last - first + 1) * (args.has("--json") ? 420 : 60));
+    const bool json = args.has("--json");
+    const auto translator = i18n::makeTranslator(json ? "uk" : textLanguage(args));
+    out.reserve(static_cast<std::size_t>(last - first + 1) * (json ? 420 : 60));
     for (std::int64_t jdn = first; jdn <= last; ++jdn) {
         const DayRecord record = model::dayRecord(model::dayFacts(engine::isoOfJdn(jdn), today));
-        out += args.has("--json") ? model::toJson(record) : dayLine(record);
+        out += json ? model::toJson(record) : dayLine(record, translator);
         out += '\n';
     }
 }
@@ -147,38 +83,57 @@ void runUpcoming(const Arguments& args, std::string& out) {
 
 }  // namespace
 
+// --zone (default: the system's zone) and --today fix the calendar's zone and today.
+void applyCalendarOptions(const Arguments& args) {
+    std::string zone = model::systemTimeZoneName();
+    if (const auto given = args.option("--zone")) {
+        if (!model::isKnownZone(*given)) throw UsageError("unknown time zone '" + *given + "'");
+        zone = *given;
+    }
+    model::setTimeZone(zone);
+    if (const auto today = args.option("--today")) {
+        const auto date = parseDate(*today, "--today");
+        requireSupportedYear(date.year, "--today");
+        // Local noon of that day: the day it names in the zone, whatever the offset.
+        const std::int64_t jdn = engine::jdnOfCivil(date);
+        const std::int64_t noonUtc = engine::dateOfJulianDay(jdn, 0);
+        const std::int64_t instant = engine::dateOfJulianDay(jdn, model::utcOffsetOrUtc(zone, noonUtc));
+        model::setClock([instant] { return instant; });
+    }
+}
+
 std::vector<Command> dayCommands() {
     const std::set<std::string_view> flags{"--json"};
-    const std::set<std::string_view> options{"--zone", "--today"};
+    const std::set<std::string_view> options{"--zone", "--today", "--lang"};
     auto with = [](std::set<std::string_view> set, std::initializer_list<std::string_view> more) {
         set.insert(more);
         return set;
     };
     return {
         {{"day", 0, 1, flags, options},
-         "day [DATE] [--zone NAME] [--today DATE] [--json]",
+         "day [DATE] [--lang CODE] [--zone NAME] [--today DATE] [--json]",
          "The day record of DATE (default today): Tibetan date, repeated or absorbed day, moon,\n"
          "observances, haircut reading and eclipse.",
          runDay},
         {{"days", 2, 2, flags, options},
-         "days FROM TO [--zone NAME] [--today DATE] [--json]",
+         "days FROM TO [--lang CODE] [--zone NAME] [--today DATE] [--json]",
          "One day record per civil day from FROM to TO.",
          runDays},
         {{"month", 2, 2, flags, options},
-         "month YEAR MONTH [--zone NAME] [--today DATE] [--json]",
+         "month YEAR MONTH [--lang CODE] [--zone NAME] [--today DATE] [--json]",
          "The day records of a Western month.",
          runMonth},
         {{"week", 1, 1, flags, options},
-         "week DATE [--zone NAME] [--today DATE] [--json]",
+         "week DATE [--lang CODE] [--zone NAME] [--today DATE] [--json]",
          "The seven day records of DATE's week, Monday first.",
          runWeek},
         {{"upcoming", 0, 0, flags, with(options, {"--limit", "--horizon"})},
-         "upcoming [--limit N] [--horizon DAYS] [--zone NAME] [--today DATE] [--json]",
+         "upcoming [--limit N] [--horizon DAYS] [--lang CODE] [--zone NAME] [--today DATE] [--json]",
          "The next days with observances from today on: at most N (default 5) within DAYS\n"
          "(default 70).",
          runUpcoming},
         {{"today", 0, 0, flags, options},
-         "today [--zone NAME] [--today DATE] [--json]",
+         "today [--lang CODE] [--zone NAME] [--today DATE] [--json]",
          "Today's day record in the zone (default: the system's zone).",
          runToday},
     };

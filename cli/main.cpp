@@ -15,6 +15,7 @@ std::vector<Command> allCommands() {
     std::vector<Command> commands = zenmora::cli::engineCommands();
     for (auto& command : zenmora::cli::dayCommands()) commands.push_back(std::move(command));
     for (auto& command : zenmora::cli::eclipseCommands()) commands.push_back(std::move(command));
+    for (auto& command : zenmora::cli::i18nCommands()) commands.push_back(std::move(command));
     return commands;
 }
 
@@ -43,6 +44,8 @@ std::string helpText(const std::vector<Command>& commands) {
         "  --zone NAME     the IANA time zone that decides today and eclipse dates (default: the\n"
         "                  system's zone)\n"
         "  --today DATE    take DATE as today\n"
+        "  --lang CODE     the language of the text: uk, en, es, de, fr or ru (default: the one\n"
+        "                  the environment prefers)\n"
         "  --help          this text\n";
     return text;
 }

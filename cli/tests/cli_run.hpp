@@ -35,6 +35,10 @@ inline CliResult runCli(const std::vector<std::string>& args, const std::vector<
     if (pid == 0) {
         dup2(outFd, 1);
         dup2(errFd, 2);
+        if (!env.empty()) {
+            // A test that sets the language starts from none, whatever the runner's locale.
+            for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) unsetenv(name);
+        }
         for (const auto& assignment : env) putenv(const_cast<char*>(assignment.c_str()));
         std::vector<char*> argv{const_cast<char*>(ZM_CLI_PATH)};
         for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));

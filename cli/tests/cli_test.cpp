@@ -145,7 +145,7 @@ TEST(CliDays, TodayAndZone) {
         {{"upcoming", "--today", "2025-02-28", "--zone", "UTC"},
          {"2025-02-28", "2025-03-07", "2025-03-09", "2025-03-14", "2025-03-24"}},
         {{"upcoming", "--today", "2025-02-28", "--limit", "2", "--horizon", "8"}, {"2025-02-28", "2025-03-07"}},
-        {{"week", "2025-03-02"}, {"2025-02-24 Mon", "2025-03-02 Sun"}},
+        {{"week", "2025-03-02", "--lang", "en"}, {"2025-02-24  Mon", "2025-03-02  Sun"}},
         {{"month", "2024", "2", "--json"}, {R"({"iso":"2024-02-01")", R"({"iso":"2024-02-29")"}},
     };
     for (const auto& c : cases) {
@@ -229,6 +229,67 @@ TEST(CliEclipses, BadInput) {
         EXPECT_EQ(result.out, "") << args.back();
         EXPECT_EQ(linesOf(result.err).size(), 1u) << result.err;
     }
+}
+
+}  // namespace
+}  // namespace zenmora::cli::testing
+
+namespace zenmora::cli::testing {
+namespace {
+
+TEST(CliLanguages, TitlesAndTexts) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{"title", "2025-03-14", "--lang", "en"}, "15 · Chotrul\n"},
+        {{"title", "2025-02-28", "--lang", "en"}, "1 · Losar\n"},
+        {{"title", "2025-03-09", "--lang", "en"}, "10 · tsok\n"},
+        {{"title", "2025-03-07", "--lang", "en"}, "8 ·\n"},
+        {{"title", "2025-03-11", "--lang", "en"}, "12\n"},
+        {{"title", "2025-03-14", "--lang", "uk"}, "15 · Чотрул\n"},
+        {{"i18n", "t", "countdown.inDays", "n=5", "--lang", "uk"}, "за 5 днів\n"},
+        {{"i18n", "t", "app.reportsHeld", "--lang", "en"}, "{n} flags saved.\n"},
+        {{"i18n", "t", "no.such.key", "--lang", "en"}, "no.such.key\n"},
+        {{"i18n", "plural", "countdown.inDays", "21", "--lang", "uk"}, "за 21 день\n"},
+        {{"i18n", "plural", "countdown.inDays", "3", "--lang", "ru"}, "через 3 дня\n"},
+        {{"i18n", "missing", "--lang", "en"}, ""},
+    };
+    for (const auto& c : cases) {
+        const auto result = runCli(c.args);
+        EXPECT_EQ(result.status, 0) << c.args[1] << result.err;
+        EXPECT_EQ(result.out, c.out) << c.args[1];
+    }
+}
+
+TEST(CliLanguages, EveryLanguageIsComplete) {
+    const auto result = runCli({"i18n", "completeness"});
+    ASSERT_EQ(result.status, 0);
+    const auto lines = linesOf(result.out);
+    ASSERT_EQ(lines.size(), 6u);
+    for (const auto& line : lines) EXPECT_NE(line.find("100 %"), std::string::npos) << line;
+}
+
+TEST(CliLanguages, TextFollowsLangOrTheEnvironment) {
+    const auto german = runCli({"day", "2025-03-05", "--zone", "UTC"}, {"LANGUAGE=de_AT:en", "LANG=C"});
+    EXPECT_EQ(german.out.rfind("5. März 2025 · Mittwoch", 0), 0u) << german.out;
+    const auto english = runCli({"day", "2025-03-05", "--zone", "UTC", "--lang", "en"}, {"LANGUAGE=de"});
+    EXPECT_EQ(english.out.rfind("5 March 2025 · Wednesday", 0), 0u) << english.out;
+    const auto fallback = runCli({"day", "2025-03-05", "--zone", "UTC"}, {"LANGUAGE=pt_BR", "LANG=C.UTF-8"});
+    EXPECT_EQ(fallback.out.rfind("5 березня 2025", 0), 0u) << fallback.out;
+}
+
+TEST(CliLanguages, BadLanguageNamesTheSix) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"title", "--lang", "xx"}, {"day", "--lang", "EN"}, {"i18n", "t", "page.title"},
+             {"i18n", "plural", "countdown.inDays", "many", "--lang", "uk"}, {"i18n", "frobnicate", "--lang", "uk"}}) {
+        const auto result = runCli(args);
+        EXPECT_EQ(result.status, 2) << args[0];
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(linesOf(result.err).size(), 1u) << result.err;
+    }
+    EXPECT_NE(runCli({"title", "--lang", "xx"}).err.find("uk, en, es, de, fr, ru"), std::string::npos);
 }
 
 }  // namespace
