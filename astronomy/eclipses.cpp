@@ -50,14 +50,24 @@ std::string solarEclipseKind(const ShadowGeometry& peak) {
     const double b = -2.0 * dot(d, e);
     const double c = dot(e, e) - kEarthEquatorialRadiusKm * kEarthEquatorialRadiusKm;
     const double discriminant = b * b - 4.0 * a * c;
-    if (discriminant <= 0.0) return "partial";
+    // A surface point (scaled frame) as seen from the Moon, with the shadow there.
+    const auto shadowAt = [&](Vec3 surface) {
+        surface.z *= kEarthAxisRatio;
+        const Vec3 fromMoon = transpose(toEquator) * ((1.0 / kKmPerAu) * surface) + peak.target;
+        return shadowGeometry(kMoonMeanRadiusKm, peak.time, fromMoon, peak.direction);
+    };
+
+    if (discriminant <= 0.0) {
+        // The axis passes beside the Earth, but the umbra (or antumbra) around it may still reach
+        // the ground near the limb: a non-central total or annular eclipse, not a partial one.
+        const Vec3 foot = (-b / (2.0 * a)) * d - e;  // the axis point nearest the Earth's centre
+        const ShadowGeometry nearest = shadowAt((kEarthEquatorialRadiusKm / length(foot)) * foot);
+        if (!(nearest.r < std::fabs(nearest.k))) return "partial";
+        return nearest.k > kUmbraOnSurfaceKm ? "total" : "annular";
+    }
 
     const double v = (-b - std::sqrt(discriminant)) / (2.0 * a);  // the side facing the Moon
-    Vec3 surface = v * d - e;
-    surface.z *= kEarthAxisRatio;
-    const Vec3 fromMoon = transpose(toEquator) * ((1.0 / kKmPerAu) * surface) + peak.target;
-
-    const ShadowGeometry atSurface = shadowGeometry(kMoonMeanRadiusKm, peak.time, fromMoon, peak.direction);
+    const ShadowGeometry atSurface = shadowAt(v * d - e);
     if (!(atSurface.r >= 0.0 && atSurface.r <= kOnAxisToleranceKm)) {
         throw AstronomyError("Unexpected shadow distance from geoid intersection = " +
                              numberText(atSurface.r));

@@ -179,6 +179,31 @@ TEST(EclipseSearch, AxisMissingTheEarthIsPartial) {
     }
 }
 
+// Non-central eclipses of the catalogues: the axis passes just beside the Earth, but the umbra or
+// antumbra still falls on it near the limb, so the day has a total or annular eclipse somewhere.
+TEST(EclipseSearch, UmbraTouchingTheEarthBesideTheAxisGivesItsKind) {
+    struct Case {
+        std::int64_t start;
+        const char* day;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {utcMs(1928, 5, 10), "1928-05-19", "total"},
+        {utcMs(1950, 3, 9), "1950-03-18", "annular"},
+        {utcMs(1957, 4, 21), "1957-04-30", "annular"},
+        {utcMs(1957, 10, 14), "1957-10-23", "total"},
+        {utcMs(1967, 10, 24), "1967-11-02", "total"},
+        {utcMs(2014, 4, 20), "2014-04-29", "annular"},
+        {utcMs(2043, 3, 31), "2043-04-09", "total"},
+        {utcMs(2043, 9, 24), "2043-10-03", "annular"},
+    };
+    for (const Case& c : cases) {
+        const SolarEclipseResult e = findSolarEclipse(c.start);
+        EXPECT_EQ(minuteText(e.peak.date).substr(0, 10), c.day);
+        EXPECT_EQ(e.kind, c.kind) << c.day;
+    }
+}
+
 TEST(EclipseSearch, StartingAnHourAfterAPeakFindsTheNextEclipse) {
     const LunarEclipseResult lunar = findLunarEclipse(utcMs(2025, 3, 1));
     ASSERT_EQ(minuteText(lunar.peak.date), "2025-03-14 06:58");
