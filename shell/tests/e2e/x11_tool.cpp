@@ -5,6 +5,7 @@
 //   key <keysym>           press and release a key on the focused window
 //   unfocus                take the keyboard focus away from every window, as a click elsewhere does
 //   shot <role> <file>     save the window's picture as a PNG
+//   colours <role>         how many different colours the window shows (1 or 2: nothing drawn yet)
 //   shot-root <file>       save the whole screen
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,17 @@ std::optional<Found> byRole(Display* display, const std::string& role) {
     for (const Found& window : topLevels(display))
         if (window.role == role) return window;
     return std::nullopt;
+}
+
+int colours(Display* display, Window window, int width, int height) {
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                              AllPlanes, ZPixmap);
+    if (image == nullptr) return 0;
+    std::set<unsigned long> seen;
+    for (int y = 0; y < height && seen.size() < 1000; ++y)
+        for (int x = 0; x < width; ++x) seen.insert(XGetPixel(image, x, y));
+    XDestroyImage(image);
+    return static_cast<int>(seen.size());
 }
 
 bool save(Display* display, Window window, int width, int height, const char* file) {
@@ -147,6 +160,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "could not take a picture of %s\n", argv[2]);
             status = 1;
         }
+    } else if (command == "colours" && argc == 3) {
+        const auto window = byRole(display, argv[2]);
+        std::printf("%d\n", window && window->mapped ? colours(display, window->id, window->width, window->height) : 0);
     } else if (command == "shot-root" && argc == 3) {
         const Window root = DefaultRootWindow(display);
         XWindowAttributes attributes{};
