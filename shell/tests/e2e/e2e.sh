@@ -127,6 +127,7 @@ answers=(
     'window move: error string command "window|set_position" is not allowed in window "main"'
     'process exit: error string command "process|exit" is not allowed in window "main"'
     'autostart before: ok false'
+    'open_login_items: ok null'
     'set_autostart true: ok null'
     'autostart after: ok true'
     'notification permission granted'
@@ -137,8 +138,9 @@ answers=(
 for answer in "${answers[@]}"; do
     check "main: $answer" grep -qF -- "E2E main $answer" "$log"
 done
-check "xdg-open got each accepted address as its one argument" \
-    eval 'diff <(printf "%s\n" "https://example.org/calendar.ics?kind=all" "webcal://example.org/calendar.ics") "$work/normal/opened.txt"'
+check "xdg-open got each accepted address, then the autostart folder, as its one argument" \
+    eval 'diff <(printf "%s\n" "https://example.org/calendar.ics?kind=all" "webcal://example.org/calendar.ics" \
+        "$work/normal/home/.config/autostart") "$work/normal/opened.txt"'
 entry=$work/normal/home/.config/autostart/zenmora.desktop
 check "the autostart entry starts this program quietly" \
     grep -qxF "Exec=\"$(readlink -f "$shell_bin")\" --autostart" "$entry"

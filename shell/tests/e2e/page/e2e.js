@@ -64,6 +64,7 @@ async function runMain() {
   await report('window move', 'window|set_position', { x: 0, y: 0 });
   await report('process exit', 'process|exit', { code: 3 });
   await report('autostart before', 'autostart_enabled');
+  await report('open_login_items', 'open_login_items');
   await report('set_autostart true', 'set_autostart', { enabled: true });
   await report('autostart after', 'autostart_enabled');
   log(`notification permission ${Notification.permission}`);
