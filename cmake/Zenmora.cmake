@@ -38,3 +38,15 @@ function(zm_benchmark name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
+
+# zm_fuzz_target(NAME SOURCES ... [DEPS ...]) — a libFuzzer target, built only in the fuzz preset
+# (clang with -fsanitize=fuzzer-no-link on every library).
+function(zm_fuzz_target name)
+    if(NOT ZM_FUZZ)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+endfunction()
