@@ -88,7 +88,7 @@ TibetanYear TibetanYear::fromRabjung(int cycle, int year) {
 }
 
 TibetanYear TibetanYear::ofInstant(std::int64_t instantMs, std::int32_t utcOffsetSeconds) {
-    return fromTibetanYear(tibetanDateOfCivilDay(julianDayOfDate(instantMs, utcOffsetSeconds)).year);
+    return fromTibetanYear(tibetanDateOfInstant(instantMs, utcOffsetSeconds).year);
 }
 
 std::vector<TibetanMonth> TibetanYear::getMonths() const {
@@ -127,6 +127,10 @@ TibetanMonth TibetanMonth::make(int tibYear, int month, bool isLeapMonth) {
 }
 
 TibetanMonth TibetanMonth::ofCivilDay(std::int64_t jdn) { return tibetanDateOfCivilDay(jdn).monthObj; }
+
+TibetanMonth TibetanMonth::ofInstant(std::int64_t instantMs, std::int32_t utcOffsetSeconds) {
+    return tibetanDateOfInstant(instantMs, utcOffsetSeconds).monthObj;
+}
 
 std::string TibetanMonth::startDateStr() const { return isoOfJdn(firstDay); }
 std::string TibetanMonth::endDateStr() const { return isoOfJdn(lastDay); }
@@ -208,6 +212,10 @@ TibetanDate tibetanDateOfCivilDay(std::int64_t s) {
     const LunarDay lunarDay = lunarDayOfCount(count);
     const MonthOfCount m = monthOfCount(lunarDay.monthCount);
     return describeAt(m.year, m.month, m.isLeapMonth, lunarDay.day, isLeapDay);
+}
+
+TibetanDate tibetanDateOfInstant(std::int64_t instantMs, std::int32_t utcOffsetSeconds) {
+    return tibetanDateOfCivilDay(julianDayOfDate(instantMs, utcOffsetSeconds));
 }
 
 std::optional<TibetanDate> tibetanDateOfText(std::string_view text, std::int32_t utcOffsetSeconds) {

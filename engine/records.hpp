@@ -72,8 +72,9 @@ struct TibetanMonth {
     std::int64_t lastDay = 0;   // JDN of its last civil day
 
     static TibetanMonth make(int tibYear, int month, bool isLeapMonth = false);
-    // The month of the Tibetan date of a civil day.
+    // The month of the Tibetan date of a civil day, or of an instant's local civil day.
     static TibetanMonth ofCivilDay(std::int64_t jdn);
+    static TibetanMonth ofInstant(std::int64_t instantMs, std::int32_t utcOffsetSeconds);
 
     std::string startDateStr() const;
     std::string endDateStr() const;
@@ -111,6 +112,9 @@ TibetanDate describeTibetanDate(int tibYear, int month, bool isLeapMonth, int da
 
 // The Tibetan date carried by a civil day; std::out_of_range outside the supported years.
 TibetanDate tibetanDateOfCivilDay(std::int64_t jdn);
+
+// The Tibetan date of the instant's civil day in a zone at that offset.
+TibetanDate tibetanDateOfInstant(std::int64_t instantMs, std::int32_t utcOffsetSeconds);
 
 // A date-only text YYYY-MM-DD names that civil day; a timestamp with a zone designator names an
 // instant whose civil date in a zone at the given offset is converted. Other texts: nullopt.

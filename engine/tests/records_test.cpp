@@ -178,6 +178,16 @@ TEST(Texts, DateTextsAndTimestamps) {
     EXPECT_FALSE(tibetanDateOfText("0100-01-01", 0).has_value());
 }
 
+TEST(Dates, OfTheCurrentInstant) {
+    // 2025-02-27T23:30Z: still the 27th in UTC, already Losar in Kyiv.
+    const std::int64_t instant = *parseIsoTimestamp("2025-02-27T23:30:00Z");
+    EXPECT_EQ(tibetanDateOfInstant(instant, 0).toString(), "2151-12-29");
+    EXPECT_EQ(tibetanDateOfInstant(instant, 7200).toString(), "2152-1-1");
+    EXPECT_EQ(TibetanMonth::ofInstant(instant, 7200).toString(), "2152-1");
+    EXPECT_EQ(TibetanYear::ofInstant(instant, 0).tibYearNum, 2151);
+    EXPECT_EQ(TibetanYear::ofInstant(instant, 7200).tibYearNum, 2152);
+}
+
 TEST(Dates, WeekdayAndYearOfADate) {
     const TibetanDate losar = tibetanDateOfCivilDay(jdn("2025-02-28"));
     EXPECT_EQ(losar.day(), 5);  // Friday
