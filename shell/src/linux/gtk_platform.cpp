@@ -62,7 +62,7 @@ gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPo
         WebKitNavigationAction* action =
             webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
         const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-        if (!page.owner->allowsNavigation(uri)) {
+        if (!page.owner->isPageAddress(uri)) {
             webkit_policy_decision_ignore(decision);
             return TRUE;
         }
@@ -79,6 +79,7 @@ void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
 
 // The page must run from start to exit: a crashed web process gets its page back.
 void onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
     auto& page = *static_cast<GtkPlatform::PageWindow*>(data);
     std::fprintf(stderr, "zenmora: the page of window %s ended (%d); loading it again\n",
                  std::string{labelName(page.label)}.c_str(), static_cast<int>(reason));
@@ -152,93 +153,98 @@ void GtkPlatform::createWindows(WindowHooks hooks) {
     std::string iconError;
     if (auto icon = decodePng(applicationIconPng(), iconError)) gtk_window_set_default_icon(icon.get());
 
-    for (const WindowDefinition& definition : windowDefinitions) {
-        auto page = std::make_unique<PageWindow>();
-        page->owner = this;
-        page->label = definition.label;
+    for (const WindowDefinition& definition : windowDefinitions)
+        windows_[slot(definition.label)] = createPage(definition, context, notificationsGranted);
+}
 
-        GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-        page->window = GTK_WINDOW(widget);
-        const std::string title{definition.title};
-        const std::string role{labelName(definition.label)};
-        gtk_window_set_title(page->window, title.c_str());
-        gtk_window_set_role(page->window, role.c_str());
-        gtk_window_set_default_size(page->window, definition.width, definition.height);
-        if (definition.minWidth > 0) {
-            GdkGeometry geometry{};
-            geometry.min_width = definition.minWidth;
-            geometry.min_height = definition.minHeight;
-            gtk_window_set_geometry_hints(page->window, nullptr, &geometry, GDK_HINT_MIN_SIZE);
-        }
-        gtk_window_set_resizable(page->window, definition.resizable);
-        if (definition.centred) gtk_window_set_position(page->window, GTK_WIN_POS_CENTER);
-        if (definition.decorated) {
-            // A header bar without a title: the frame and its controls stay, the title text does not show.
-            GtkWidget* header = gtk_header_bar_new();
-            gtk_header_bar_set_show_close_button(GTK_HEADER_BAR(header), TRUE);
-            gtk_header_bar_set_custom_title(GTK_HEADER_BAR(header), gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0));
-            gtk_widget_show_all(header);
-            gtk_window_set_titlebar(page->window, header);
-        } else {
-            gtk_window_set_decorated(page->window, FALSE);
-        }
-        gtk_window_set_keep_above(page->window, definition.alwaysOnTop);
-        gtk_window_set_skip_taskbar_hint(page->window, definition.skipTaskbar);
-        gtk_window_set_skip_pager_hint(page->window, definition.skipTaskbar);
-        if (definition.transparent) {
-            if (GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(widget)))
-                gtk_widget_set_visual(widget, visual);
-            gtk_widget_set_app_paintable(widget, TRUE);
-        }
+std::unique_ptr<GtkPlatform::PageWindow> GtkPlatform::createPage(const WindowDefinition& definition,
+                                                                 WebKitWebContext* context,
+                                                                 bool notificationsGranted) {
+    auto page = std::make_unique<PageWindow>();
+    page->owner = this;
+    page->label = definition.label;
 
-        page->content = adopt(webkit_user_content_manager_new());
-        webkit_user_content_manager_register_script_message_handler_with_reply(page->content.get(),
-                                                                               messageHandlerName, nullptr);
-        const std::string signal = std::string{"script-message-with-reply-received::"} + messageHandlerName;
-        g_signal_connect(page->content.get(), signal.c_str(), G_CALLBACK(onScriptMessage), page.get());
-        const std::string source = bridgeScript(definition.label, notificationsGranted);
-        WebKitUserScript* script =
-            webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-        webkit_user_content_manager_add_script(page->content.get(), script);
-        webkit_user_script_unref(script);
-
-        WebKitSettings* settings = webkit_settings_new();
-        const char* console = std::getenv("ZENMORA_PAGE_CONSOLE");
-        webkit_settings_set_enable_write_console_messages_to_stdout(settings,
-                                                                    console != nullptr && console[0] == '1');
-#ifndef NDEBUG
-        webkit_settings_set_enable_developer_extras(settings, TRUE);
-#endif
-        page->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
-                                                  "user-content-manager", page->content.get(), "settings",
-                                                  settings, nullptr));
-        g_object_unref(settings);
-        if (definition.transparent) {
-            const GdkRGBA clear{0, 0, 0, 0};
-            webkit_web_view_set_background_color(page->view, &clear);
-        }
-        if (!definition.resizable)
-            gtk_widget_set_size_request(GTK_WIDGET(page->view), definition.width, definition.height);
-        g_signal_connect(page->view, "decide-policy", G_CALLBACK(onDecidePolicy), page.get());
-        g_signal_connect(page->view, "load-changed", G_CALLBACK(onLoadChanged), page.get());
-        g_signal_connect(page->view, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), page.get());
-        gtk_container_add(GTK_CONTAINER(widget), GTK_WIDGET(page->view));
-        gtk_widget_show(GTK_WIDGET(page->view));
-        // Keys typed in the window (Escape in the panel) go to the page.
-        gtk_widget_grab_focus(GTK_WIDGET(page->view));
-
-        g_signal_connect(widget, "delete-event", G_CALLBACK(onDeleteEvent), page.get());
-        g_signal_connect(widget, "focus-out-event", G_CALLBACK(onFocusOut), page.get());
-        g_signal_connect(widget, "destroy", G_CALLBACK(onDestroy), page.get());
-        if (traceStartup_ && definition.label == WindowLabel::main)
-            g_signal_connect_after(widget, "draw", G_CALLBACK(onDraw), page.get());
-
-        // The window stays hidden; its page loads now and keeps running while hidden.
-        gtk_widget_realize(widget);
-        webkit_web_view_load_uri(page->view, pageAddress_.c_str());
-        windows_[slot(definition.label)] = std::move(page);
+    GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    page->window = GTK_WINDOW(widget);
+    const std::string title{definition.title};
+    const std::string role{labelName(definition.label)};
+    gtk_window_set_title(page->window, title.c_str());
+    gtk_window_set_role(page->window, role.c_str());
+    gtk_window_set_default_size(page->window, definition.width, definition.height);
+    if (definition.minWidth > 0) {
+        GdkGeometry geometry{};
+        geometry.min_width = definition.minWidth;
+        geometry.min_height = definition.minHeight;
+        gtk_window_set_geometry_hints(page->window, nullptr, &geometry, GDK_HINT_MIN_SIZE);
     }
+    gtk_window_set_resizable(page->window, definition.resizable);
+    if (definition.centred) gtk_window_set_position(page->window, GTK_WIN_POS_CENTER);
+    if (definition.decorated) {
+        // A header bar without a title: the frame and its controls stay, the title text does not show.
+        GtkWidget* header = gtk_header_bar_new();
+        gtk_header_bar_set_show_close_button(GTK_HEADER_BAR(header), TRUE);
+        gtk_header_bar_set_custom_title(GTK_HEADER_BAR(header), gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0));
+        gtk_widget_show_all(header);
+        gtk_window_set_titlebar(page->window, header);
+    } else {
+        gtk_window_set_decorated(page->window, FALSE);
+    }
+    gtk_window_set_keep_above(page->window, definition.alwaysOnTop);
+    gtk_window_set_skip_taskbar_hint(page->window, definition.skipTaskbar);
+    gtk_window_set_skip_pager_hint(page->window, definition.skipTaskbar);
+    if (definition.transparent) {
+        if (GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(widget)))
+            gtk_widget_set_visual(widget, visual);
+        gtk_widget_set_app_paintable(widget, TRUE);
+    }
+
+    page->content = adopt(webkit_user_content_manager_new());
+    webkit_user_content_manager_register_script_message_handler_with_reply(page->content.get(),
+                                                                           messageHandlerName, nullptr);
+    const std::string signal = std::string{"script-message-with-reply-received::"} + messageHandlerName;
+    g_signal_connect(page->content.get(), signal.c_str(), G_CALLBACK(onScriptMessage), page.get());
+    const std::string source = bridgeScript(definition.label, notificationsGranted);
+    WebKitUserScript* script =
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(page->content.get(), script);
+    webkit_user_script_unref(script);
+
+    WebKitSettings* settings = webkit_settings_new();
+    const char* console = std::getenv("ZENMORA_PAGE_CONSOLE");
+    webkit_settings_set_enable_write_console_messages_to_stdout(settings,
+                                                                console != nullptr && console[0] == '1');
+#ifndef NDEBUG
+    webkit_settings_set_enable_developer_extras(settings, TRUE);
+#endif
+    page->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                              "user-content-manager", page->content.get(), "settings",
+                                              settings, nullptr));
+    g_object_unref(settings);
+    if (definition.transparent) {
+        const GdkRGBA clear{0, 0, 0, 0};
+        webkit_web_view_set_background_color(page->view, &clear);
+    }
+    if (!definition.resizable)
+        gtk_widget_set_size_request(GTK_WIDGET(page->view), definition.width, definition.height);
+    g_signal_connect(page->view, "decide-policy", G_CALLBACK(onDecidePolicy), page.get());
+    g_signal_connect(page->view, "load-changed", G_CALLBACK(onLoadChanged), page.get());
+    g_signal_connect(page->view, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), page.get());
+    gtk_container_add(GTK_CONTAINER(widget), GTK_WIDGET(page->view));
+    gtk_widget_show(GTK_WIDGET(page->view));
+    // Keys typed in the window (Escape in the panel) go to the page.
+    gtk_widget_grab_focus(GTK_WIDGET(page->view));
+
+    g_signal_connect(widget, "delete-event", G_CALLBACK(onDeleteEvent), page.get());
+    g_signal_connect(widget, "focus-out-event", G_CALLBACK(onFocusOut), page.get());
+    g_signal_connect(widget, "destroy", G_CALLBACK(onDestroy), page.get());
+    if (traceStartup_ && definition.label == WindowLabel::main)
+        g_signal_connect_after(widget, "draw", G_CALLBACK(onDraw), page.get());
+
+    // The window stays hidden; its page loads now and keeps running while hidden.
+    gtk_widget_realize(widget);
+    webkit_web_view_load_uri(page->view, pageAddress_.c_str());
+    return page;
 }
 
 Outcome GtkPlatform::createStatusItem(StatusItem::PressHandler onPress) {
@@ -283,10 +289,6 @@ bool GtkPlatform::isPageAddress(const char* uri) const {
     const std::string_view address{uri};
     if (pageAddress_ == pageUri) return address.starts_with(pageOrigin);
     return address.starts_with(pageAddress_);
-}
-
-bool GtkPlatform::allowsNavigation(const char* uri) const {
-    return isPageAddress(uri);
 }
 
 template <typename Work>

@@ -67,13 +67,15 @@ public:
     std::string answerMessage(PageWindow& page, const char* message);
     void pageCommitted(PageWindow& page);
     void firstDraw(PageWindow& page);
-    bool allowsNavigation(const char* uri) const;
+    // Only the page the shell loaded may talk to it or navigate its window.
     bool isPageAddress(const char* uri) const;
     const WindowHooks& hooks() const { return hooks_; }
 
 private:
     template <typename Work>
     auto onMainThread(Work work) -> decltype(work());
+    std::unique_ptr<PageWindow> createPage(const WindowDefinition& definition, WebKitWebContext* context,
+                                           bool notificationsGranted);
     Outcome withWindow(WindowLabel label, const std::function<void(GtkWindow*)>& action);
 
     std::thread::id mainThread_;
