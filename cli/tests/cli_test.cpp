@@ -114,11 +114,6 @@ TEST(CliHelp, ExplainsEveryCommand) {
     }
 }
 
-}  // namespace
-}  // namespace zenmora::cli::testing
-
-namespace zenmora::cli::testing {
-namespace {
 
 TEST(CliDays, RecordsAsJsonLines) {
     const auto result = runCli({"days", "2024-01-01", "2024-12-31", "--zone", "UTC", "--json"});
@@ -196,11 +191,6 @@ TEST(CliDays, BadInput) {
     EXPECT_NE(zone.err.find("Nowhere/Zone"), std::string::npos) << "the error names the zone";
 }
 
-}  // namespace
-}  // namespace zenmora::cli::testing
-
-namespace zenmora::cli::testing {
-namespace {
 
 TEST(CliEclipses, FiledUnderLocalDates) {
     const auto result = runCli({"eclipses", "2027", "--zone", "Europe/Kyiv", "--json"});
@@ -231,11 +221,6 @@ TEST(CliEclipses, BadInput) {
     }
 }
 
-}  // namespace
-}  // namespace zenmora::cli::testing
-
-namespace zenmora::cli::testing {
-namespace {
 
 TEST(CliLanguages, TitlesAndTexts) {
     struct Case {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "model/tests/observance_keys.hpp"
+
 #include "engine/civil.hpp"
 #include "engine/records.hpp"
 #include "model/json.hpp"
@@ -9,11 +11,7 @@
 namespace zenmora::model {
 namespace {
 
-std::string keysOf(const std::vector<Observance>& observances) {
-    std::string text;
-    for (const auto& o : observances) text += (text.empty() ? "" : " ") + std::string(o.key);
-    return text;
-}
+using testing::keysOf;
 
 // Fixes the configured zone and the clock for one test, and puts both back afterwards.
 class FixedToday : public ::testing::Test {

@@ -2,16 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "model/tests/observance_keys.hpp"
+
 #include <string>
 
 namespace zenmora::model {
 namespace {
 
-std::string keysOf(const std::vector<Observance>& observances) {
-    std::string text;
-    for (const auto& o : observances) text += (text.empty() ? "" : " ") + std::string(o.key);
-    return text;
-}
+using testing::keysOf;
 
 TEST(Observances, AnnualEntryBeforeMonthlyEntry) {
     struct Case {
