@@ -15,8 +15,11 @@ function systemTimeZone(): string | undefined {
 }
 
 async function start(): Promise<void> {
-  const core = await loadCore();
+  const loading = loadCore();
+  // The first use of Intl sets up the browser's locale data, which takes a while; done here, it
+  // overlaps the compiling of the core's wasm instead of following it.
   const zone = systemTimeZone();
+  const core = await loading;
   if (zone) core.setTimeZone(zone);
   const label = windowLabel();
   // The panel's window is transparent so that its rounded corners show.
