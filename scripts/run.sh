@@ -34,6 +34,7 @@ pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    if declare -F stop_desktop >/dev/null; then stop_desktop || true; fi
 }
 trap cleanup EXIT
 die() {
@@ -68,27 +69,12 @@ wait_drawn() {
 }
 
 echo "run: no display here; starting Zenmora under Xvfb with a private session bus"
-exec 5>"$out/display"
-Xvfb -displayfd 5 -screen 0 1920x1080x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-pids+=($!)
-exec 5>&-
-for _ in $(seq 50); do [[ -s $out/display ]] && break; sleep 0.1; done
-[[ -s $out/display ]] || die "Xvfb did not start"
-export DISPLAY=:$(head -n1 "$out/display")
-bus=$(dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1) || die "no session bus"
-export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
-pids+=("$(sed -n 2p <<<"$bus")")
-
-mkfifo "$out/host.in"
-"$tools/zenmora-e2e-host" <"$out/host.in" >"$out/host.log" 2>&1 &
-pids+=($!)
-exec 6>"$out/host.in"
-wait_for "$out/host.log" '^ready$' 10 || die "the status-area host did not start"
+source shell/tests/e2e/desktop.sh
+start_desktop "$out" "$tools/zenmora-e2e-host" || die "no desktop to run in"
 
 HOME=$PWD/$out/home XDG_RUNTIME_DIR=$PWD/$out/runtime NO_AT_BRIDGE=1 \
     "$app" "$@" >"$out/zenmora.log" 2>&1 &
-app_pid=$!
-pids+=("$app_pid")
+pids+=($!)
 
 wait_for "$out/host.log" "^registered " 20 || die "the status item did not appear"
 wait_mapped main 20 || die "the main window did not appear"

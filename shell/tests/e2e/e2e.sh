@@ -11,11 +11,13 @@ for program in "$shell_bin" "$host_bin" "$x11"; do
     [[ -x $program ]] || { echo "e2e: $program is not built" >&2; exit 1; }
 done
 
+source "$(dirname "${BASH_SOURCE[0]}")/desktop.sh"
 work=$(mktemp -d /tmp/zenmora-e2e.XXXXXX)
 pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
     for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+    stop_desktop
     [[ -n ${keep_work:-} ]] || rm -rf "$work"
 }
 trap cleanup EXIT
@@ -62,17 +64,7 @@ resident_kib() {
     echo "$total"
 }
 
-# The display and the session bus.
-exec 5>"$work/display"
-Xvfb -displayfd 5 -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-exec 5>&-
-for _ in $(seq 50); do [[ -s $work/display ]] && break; sleep 0.1; done
-[[ -s $work/display ]] || { echo "e2e: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=:$(head -n1 "$work/display")
-bus=$(dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1) || { echo "e2e: no session bus" >&2; exit 1; }
-export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
-pids+=("$(sed -n 2p <<<"$bus")")
+start_desktop "$work" "$host_bin" || exit 1
 
 # The desktop's opener records what it is given.
 mkdir -p "$work/bin"
@@ -84,12 +76,6 @@ chmod +x "$work/bin/xdg-open"
 
 export PATH=$work/bin:$PATH NO_AT_BRIDGE=1 ZENMORA_PAGE_CONSOLE=1 ZENMORA_STARTUP_TRACE=1
 unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
-
-mkfifo "$work/host.in"
-"$host_bin" <"$work/host.in" >"$work/host.log" 2>&1 &
-pids+=($!)
-exec 6>"$work/host.in"
-wait_for "$work/host.log" ready 10 || { echo "e2e: the host did not start" >&2; exit 1; }
 
 # start_shell <name> [arguments...]: the shell in a home of its own; sets shell_pid.
 start_shell() {
