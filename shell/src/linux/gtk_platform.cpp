@@ -257,9 +257,7 @@ Outcome GtkPlatform::createStatusItem(StatusItem::PressHandler onPress) {
 }
 
 int GtkPlatform::run() {
-    running_ = true;
     gtk_main();
-    running_ = false;
     return exitStatus_;
 }
 

@@ -40,7 +40,6 @@ public:
     void createWindows(WindowHooks hooks);
     // Decodes the built-in icon and puts the status item on the session bus; presses go to `onPress`.
     Outcome createStatusItem(StatusItem::PressHandler onPress);
-    const StatusItem* statusItem() const { return statusItem_.get(); }
     // Runs the event loop until the process is asked to exit; returns the exit status.
     int run();
 
@@ -88,7 +87,6 @@ private:
     WindowHooks hooks_;
     std::array<std::unique_ptr<PageWindow>, 2> windows_;
     int exitStatus_ = 0;
-    bool running_ = false;
 };
 
 }  // namespace zenmora::shell::linux_backend

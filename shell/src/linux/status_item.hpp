@@ -27,7 +27,6 @@ public:
     StatusItem(const StatusItem&) = delete;
     StatusItem& operator=(const StatusItem&) = delete;
 
-    const std::string& busName() const { return busName_; }
     // Sets the label unchanged and tells the hosts.
     void setTitle(const std::string& title);
 
