@@ -40,7 +40,6 @@ wait_for() {
         sleep 0.1
     done
 }
-has_line() { grep -qxF -- "$2" "$1"; }
 window_state() { "$x11" windows | awk -v role="$1" '$1 == role { print $2 }'; }
 is_state() { [[ $(window_state "$1") == "$2" ]]; }
 window_place() { "$x11" windows | awk -v role="$1" '$1 == role { print $2, $3, $4, $5, $6 }'; }
@@ -55,15 +54,6 @@ wait_state() {
 host() { echo "$*" >&6; }
 alive() { kill -0 "$1" 2>/dev/null; }
 
-# Resident memory in KiB of a process and of everything it started.
-resident_kib() {
-    local total=0 pid
-    for pid in $1 $(pgrep -P "$1"); do
-        total=$((total + $(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status" 2>/dev/null || echo 0)))
-    done
-    echo "$total"
-}
-
 start_desktop "$work" "$host_bin" || exit 1
 
 # The desktop's opener records what it is given.
@@ -74,7 +64,7 @@ printf '%s\n' "$@" >>"$ZM_E2E_OPENED"
 OPENER
 chmod +x "$work/bin/xdg-open"
 
-export PATH=$work/bin:$PATH NO_AT_BRIDGE=1 ZENMORA_PAGE_CONSOLE=1 ZENMORA_STARTUP_TRACE=1
+export PATH=$work/bin:$PATH NO_AT_BRIDGE=1 ZENMORA_PAGE_CONSOLE=1
 unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
 
 # start_shell <name> [arguments...]: the shell in a home of its own; sets shell_pid.
@@ -165,11 +155,6 @@ check "a watcher that appears gets the item registered again" \
     eval 'wait_for "$work/host.log" "watcher owned" 5 && sleep 0.5 && [[ $(grep -cxF "registered $item" "$work/host.log") -eq 2 ]]'
 check "and sees the current label" eval '[[ $(grep "^label " "$work/host.log" | tail -n1) == "label 15 · Chotrul" ]]'
 
-startup_ms=$(sed -n 's/^zenmora: main window first drawn \([0-9]*\) ms after start$/\1/p' "$log")
-sleep 1
-shell_kib=$(awk '/^VmRSS/ { print $2 }' "/proc/$shell_pid/status")
-all_kib=$(resident_kib "$shell_pid")
-
 "$x11" close main
 check "closing the main window hides it" wait_for "$log" "E2E main visibility hidden" 10
 check "the main window is unmapped and the process runs on" eval 'is_state main unmapped && alive $shell_pid'
@@ -200,8 +185,6 @@ check "the main window stays hidden" is_state main unmapped
 kill "$shell_pid" 2>/dev/null
 wait "$shell_pid" 2>/dev/null
 
-echo "measured: main window first drawn ${startup_ms:-?} ms after start;" \
-    "resident memory: shell $((shell_kib / 1024)) MiB, shell with its web processes $((all_kib / 1024)) MiB"
 ((failed == 0)) || echo "e2e: logs kept in $work"
 echo "$passed passed, $failed failed"
 ((failed == 0))
