@@ -11,7 +11,7 @@ using nlohmann::json;
 
 enum class ArgType { text, boolean, id, any };
 
-struct ArgSpec {
+struct ArgumentRule {
     std::string_view key;
     ArgType type;
     bool required = true;
@@ -19,56 +19,56 @@ struct ArgSpec {
 
 enum class Access { granted, refused };
 
-struct CommandSpec {
+struct CommandEntry {
     std::string_view name;
     Access access;
-    std::span<const ArgSpec> args;
+    std::span<const ArgumentRule> args;
     Answer (CommandHandler::*run)(WindowLabel, const json&);
 };
 
-constexpr std::array<ArgSpec, 1> urlArgs{{{"url", ArgType::text}}};
-constexpr std::array<ArgSpec, 1> enabledArgs{{{"enabled", ArgType::boolean}}};
-constexpr std::array<ArgSpec, 1> titleArgs{{{"title", ArgType::text}}};
-constexpr std::array<ArgSpec, 2> emitArgs{{{"event", ArgType::text}, {"payload", ArgType::any, false}}};
-constexpr std::array<ArgSpec, 1> listenArgs{{{"event", ArgType::text}}};
-constexpr std::array<ArgSpec, 1> unlistenArgs{{{"id", ArgType::id}}};
-constexpr std::array<ArgSpec, 2> notifyArgs{{{"title", ArgType::text}, {"body", ArgType::text, false}}};
+constexpr std::array<ArgumentRule, 1> urlArgs{{{"url", ArgType::text}}};
+constexpr std::array<ArgumentRule, 1> enabledArgs{{{"enabled", ArgType::boolean}}};
+constexpr std::array<ArgumentRule, 1> titleArgs{{{"title", ArgType::text}}};
+constexpr std::array<ArgumentRule, 2> emitArgs{{{"event", ArgType::text}, {"payload", ArgType::any, false}}};
+constexpr std::array<ArgumentRule, 1> listenArgs{{{"event", ArgType::text}}};
+constexpr std::array<ArgumentRule, 1> unlistenArgs{{{"id", ArgType::id}}};
+constexpr std::array<ArgumentRule, 2> notifyArgs{{{"title", ArgType::text}, {"body", ArgType::text, false}}};
 
 // One rule for both windows. Window operations, the start-at-login service's own operations and
 // ending the process are refused: pages reach them only through the application's commands.
 const std::array commandTable{
-    CommandSpec{"quit_app", Access::granted, {}, &CommandHandler::quitApp},
-    CommandSpec{"open_url", Access::granted, urlArgs, &CommandHandler::openUrl},
-    CommandSpec{"hide_panel", Access::granted, {}, &CommandHandler::hidePanel},
-    CommandSpec{"set_autostart", Access::granted, enabledArgs, &CommandHandler::setAutostart},
-    CommandSpec{"set_tray_title", Access::granted, titleArgs, &CommandHandler::setTrayTitle},
-    CommandSpec{"frontend_ready", Access::granted, {}, &CommandHandler::frontendReady},
-    CommandSpec{"open_main_window", Access::granted, {}, &CommandHandler::openMainWindow},
-    CommandSpec{"open_login_items", Access::granted, {}, &CommandHandler::openLoginItems},
-    CommandSpec{"autostart_enabled", Access::granted, {}, &CommandHandler::autostartEnabled},
+    CommandEntry{"quit_app", Access::granted, {}, &CommandHandler::quitApp},
+    CommandEntry{"open_url", Access::granted, urlArgs, &CommandHandler::openUrl},
+    CommandEntry{"hide_panel", Access::granted, {}, &CommandHandler::hidePanel},
+    CommandEntry{"set_autostart", Access::granted, enabledArgs, &CommandHandler::setAutostart},
+    CommandEntry{"set_tray_title", Access::granted, titleArgs, &CommandHandler::setTrayTitle},
+    CommandEntry{"frontend_ready", Access::granted, {}, &CommandHandler::frontendReady},
+    CommandEntry{"open_main_window", Access::granted, {}, &CommandHandler::openMainWindow},
+    CommandEntry{"open_login_items", Access::granted, {}, &CommandHandler::openLoginItems},
+    CommandEntry{"autostart_enabled", Access::granted, {}, &CommandHandler::autostartEnabled},
 
-    CommandSpec{"event|emit", Access::granted, emitArgs, &CommandHandler::emitEvent},
-    CommandSpec{"event|listen", Access::granted, listenArgs, &CommandHandler::listenEvent},
-    CommandSpec{"event|unlisten", Access::granted, unlistenArgs, &CommandHandler::unlistenEvent},
-    CommandSpec{"notification|is_permission_granted", Access::granted, {},
+    CommandEntry{"event|emit", Access::granted, emitArgs, &CommandHandler::emitEvent},
+    CommandEntry{"event|listen", Access::granted, listenArgs, &CommandHandler::listenEvent},
+    CommandEntry{"event|unlisten", Access::granted, unlistenArgs, &CommandHandler::unlistenEvent},
+    CommandEntry{"notification|is_permission_granted", Access::granted, {},
                 &CommandHandler::notificationPermissionGranted},
-    CommandSpec{"notification|request_permission", Access::granted, {},
+    CommandEntry{"notification|request_permission", Access::granted, {},
                 &CommandHandler::requestNotificationPermission},
-    CommandSpec{"notification|notify", Access::granted, notifyArgs, &CommandHandler::notify},
+    CommandEntry{"notification|notify", Access::granted, notifyArgs, &CommandHandler::notify},
 
-    CommandSpec{"window|show", Access::refused, {}, nullptr},
-    CommandSpec{"window|hide", Access::refused, {}, nullptr},
-    CommandSpec{"window|close", Access::refused, {}, nullptr},
-    CommandSpec{"window|set_focus", Access::refused, {}, nullptr},
-    CommandSpec{"window|set_position", Access::refused, {}, nullptr},
-    CommandSpec{"window|set_size", Access::refused, {}, nullptr},
-    CommandSpec{"window|minimize", Access::refused, {}, nullptr},
-    CommandSpec{"window|unminimize", Access::refused, {}, nullptr},
-    CommandSpec{"window|maximize", Access::refused, {}, nullptr},
-    CommandSpec{"autostart|enable", Access::refused, {}, nullptr},
-    CommandSpec{"autostart|disable", Access::refused, {}, nullptr},
-    CommandSpec{"autostart|is_enabled", Access::refused, {}, nullptr},
-    CommandSpec{"process|exit", Access::refused, {}, nullptr},
+    CommandEntry{"window|show", Access::refused, {}, nullptr},
+    CommandEntry{"window|hide", Access::refused, {}, nullptr},
+    CommandEntry{"window|close", Access::refused, {}, nullptr},
+    CommandEntry{"window|set_focus", Access::refused, {}, nullptr},
+    CommandEntry{"window|set_position", Access::refused, {}, nullptr},
+    CommandEntry{"window|set_size", Access::refused, {}, nullptr},
+    CommandEntry{"window|minimize", Access::refused, {}, nullptr},
+    CommandEntry{"window|unminimize", Access::refused, {}, nullptr},
+    CommandEntry{"window|maximize", Access::refused, {}, nullptr},
+    CommandEntry{"autostart|enable", Access::refused, {}, nullptr},
+    CommandEntry{"autostart|disable", Access::refused, {}, nullptr},
+    CommandEntry{"autostart|is_enabled", Access::refused, {}, nullptr},
+    CommandEntry{"process|exit", Access::refused, {}, nullptr},
 };
 
 std::string inQuotes(std::string_view text) {
@@ -96,13 +96,13 @@ std::string_view expectation(ArgType type) {
 }
 
 // The error for the first missing or mistyped argument, or empty.
-std::string checkArguments(const CommandSpec& spec, const json& args) {
+std::string checkArguments(const CommandEntry& entry, const json& args) {
     if (!args.is_object())
-        return "invalid arguments for command " + inQuotes(spec.name) + ": expected an object";
-    for (const ArgSpec& arg : spec.args) {
+        return "invalid arguments for command " + inQuotes(entry.name) + ": expected an object";
+    for (const ArgumentRule& arg : entry.args) {
         const auto found = args.find(std::string{arg.key});
         if (found == args.end() ? !arg.required : hasType(*found, arg.type)) continue;
-        return "invalid argument " + inQuotes(arg.key) + " for command " + inQuotes(spec.name) + ": expected " +
+        return "invalid argument " + inQuotes(arg.key) + " for command " + inQuotes(entry.name) + ": expected " +
                std::string{expectation(arg.type)};
     }
     return {};
@@ -119,16 +119,16 @@ bool isOpenableUrl(std::string_view url) {
 }
 
 Answer CommandHandler::handle(WindowLabel sender, std::string_view command, const json& args) {
-    const auto spec = std::find_if(commandTable.begin(), commandTable.end(),
-                                   [command](const CommandSpec& entry) { return entry.name == command; });
-    if (spec == commandTable.end()) return Answer::failure("command " + inQuotes(command) + " not found");
-    if (spec->access != Access::granted)
+    const auto entry = std::find_if(commandTable.begin(), commandTable.end(),
+                                    [command](const CommandEntry& candidate) { return candidate.name == command; });
+    if (entry == commandTable.end()) return Answer::failure("command " + inQuotes(command) + " not found");
+    if (entry->access != Access::granted)
         return Answer::failure("command " + inQuotes(command) + " is not allowed in window " +
                                inQuotes(labelName(sender)));
 
     const json& given = args.is_null() ? json::object() : args;
-    if (std::string error = checkArguments(*spec, given); !error.empty()) return Answer::failure(std::move(error));
-    return (this->*(spec->run))(sender, given);
+    if (std::string error = checkArguments(*entry, given); !error.empty()) return Answer::failure(std::move(error));
+    return (this->*(entry->run))(sender, given);
 }
 
 Answer CommandHandler::quitApp(WindowLabel, const json&) {
