@@ -66,6 +66,9 @@ int main(int argc, char** argv) {
     g_set_prgname("zenmora");
     g_set_application_name(std::string{productName}.c_str());
 
+    // The panel is placed under the status item by moving it, which Wayland does not allow an
+    // application to do; X11 (XWayland on a Wayland desktop) is preferred where it is there.
+    gdk_set_allowed_backends("x11,*");
     if (!gtk_init_check(&argc, &argv)) failStart("no display to open");
 
     // Notifications and the status item live on the session bus; without one the shell still runs.
