@@ -2,7 +2,8 @@
 // the cold start in headless Chromium (navigation to the first drawing with the day's records on
 // screen) and the time the page takes to draw its view once the core is loaded.
 // Run after `npm run build`: node scripts/measure.mjs [runs]
-import { readdirSync, readFileSync, statSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
@@ -35,6 +36,18 @@ const median = (values) => {
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 };
 
+// The same cold load of a page holding one line of static text: what this machine and browser
+// take before any script of ours runs, to read the figures against.
+async function blankLoad(browser, url) {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.goto(url);
+  await page.waitForFunction(() => performance.getEntriesByName('first-contentful-paint').length > 0);
+  const paint = await page.evaluate(() => performance.getEntriesByName('first-contentful-paint')[0].startTime);
+  await context.close();
+  return paint;
+}
+
 // One cold load in a fresh context (empty cache). The first contentful paint is the first
 // drawing with records on screen: #root is empty until the view is drawn.
 async function coldLoad(browser, url, label) {
@@ -66,8 +79,15 @@ console.log(`  JavaScript + wasm: ${(code.raw / 1024).toFixed(1)} KB, ${(code.gz
 console.log(`  everything:        ${(all.raw / 1024).toFixed(1)} KB, ${(all.gzip / 1024).toFixed(1)} KB gzipped`);
 
 const server = await servePage(dist);
+const blankDir = mkdtempSync(path.join(tmpdir(), 'zm-blank-'));
+writeFileSync(path.join(blankDir, 'index.html'), '<!doctype html><title>blank</title><p>Zenmora</p>');
+const blank = await servePage(blankDir);
 const browser = await launchChromium();
 try {
+  await blankLoad(browser, blank.url);
+  const blanks = [];
+  for (let i = 0; i < runs; i += 1) blanks.push(await blankLoad(browser, blank.url));
+  console.log(`blank page, median of ${runs} cold loads: first drawing ${median(blanks).toFixed(1)} ms (this machine's floor)`);
   for (const label of ['main', 'panel']) {
     await coldLoad(browser, server.url, label); // warms the browser process, not the page's cache
     const samples = [];
@@ -82,4 +102,6 @@ try {
 } finally {
   await browser.close();
   await server.close();
+  await blank.close();
+  rmSync(blankDir, { recursive: true, force: true });
 }
