@@ -100,8 +100,11 @@ std::string formatNumber(double number) {
     if (number == 0) return "0";
     // printf is correctly rounded in both C libraries the core is built with, so the shortest
     // precision that reads back exactly gives the same digits natively and in WebAssembly.
+    // A double whose shortest decimal has k ≤ 15 digits lies far closer to that decimal than the
+    // 15-digit grid is coarse, so %.15g finds it (trailing zeros dropped); only the rest need 16
+    // or 17 digits. At most three tries, where a search from one digit up costs seventeen.
     char buffer[40];
-    for (int precision = 1; precision <= 17; ++precision) {
+    for (int precision = 15; precision <= 17; ++precision) {
         std::snprintf(buffer, sizeof buffer, "%.*g", precision, number);
         if (std::strtod(buffer, nullptr) == number) break;
     }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "model/calendar.hpp"
@@ -48,6 +50,38 @@ TEST(Json, TextIsEscaped) {
     JsonWriter out;
     out.beginArray().value("quote \" backslash \\ newline \n tab \t bell \a").value("ཉི་མ།").endArray();
     EXPECT_EQ(out.text(), "[\"quote \\\" backslash \\\\ newline \\n tab \\t bell \\u0007\",\"ཉི་མ།\"]");
+}
+
+}  // namespace
+}  // namespace zenmora::model
+
+namespace zenmora::model {
+namespace {
+
+// The writer's digits must be the shortest that read back, for every kind of double: compare with
+// a search from one digit up over many values.
+TEST(Json, NumbersAreTheShortestThatReadBack) {
+    auto shortest = [](double value) {
+        char buffer[40];
+        for (int precision = 1; precision <= 17; ++precision) {
+            std::snprintf(buffer, sizeof buffer, "%.*g", precision, value);
+            if (std::strtod(buffer, nullptr) == value) break;
+        }
+        return std::string(buffer);
+    };
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    for (int i = 0; i < 200000; ++i) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        const double values[] = {static_cast<double>(state % 1000000) / 1000.0,
+                                 static_cast<double>(state % 31) / 15.0, std::ldexp(static_cast<double>(state >> 11), -40)};
+        for (const double value : values) {
+            const std::string expected = shortest(value);
+            if (expected.find('e') != std::string::npos) continue;  // the exponent form is rewritten
+            ASSERT_EQ(formatNumber(value), expected) << value;
+        }
+    }
 }
 
 }  // namespace
