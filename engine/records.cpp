@@ -33,13 +33,11 @@ TibetanYear yearOfWestern(int westernYear) {
     return year;
 }
 
-// The date of the given fields, unchecked: the checked entry is describeTibetanDate.
-TibetanDate describeAt(int tibYear, int month, bool isLeapMonth, int day, bool isLeapDay) {
-    const std::int64_t n = trueMonthCount(tibYear, month, isLeapMonth);
-    std::int64_t j = civilDayOf(day, n);
-    const LunarDay p = previousLunarDay(day, n);
-    const std::int64_t jp = civilDayOf(p);
-    const std::int64_t jq = civilDayOf(previousLunarDay(p));
+// The date of lunar day `day` of month count n, given the civil days that carry it (j) and the
+// lunar day before it (jp).
+TibetanDate describeWith(int tibYear, int month, bool isLeapMonth, int day, bool isLeapDay, std::int64_t n,
+                         std::int64_t j, std::int64_t jp) {
+    const std::int64_t jq = civilDayOf(previousLunarDay(previousLunarDay(day, n)));
 
     TibetanDate date;
     date.date = day;
@@ -53,6 +51,13 @@ TibetanDate describeAt(int tibYear, int month, bool isLeapMonth, int day, bool i
     date.westernDate = j;
     date.monthObj = TibetanMonth::make(tibYear, month, isLeapMonth && monthIsDoubled(tibYear, month));
     return date;
+}
+
+// The date of the given fields, unchecked: the checked entry is describeTibetanDate.
+TibetanDate describeAt(int tibYear, int month, bool isLeapMonth, int day, bool isLeapDay) {
+    const std::int64_t n = trueMonthCount(tibYear, month, isLeapMonth);
+    return describeWith(tibYear, month, isLeapMonth, day, isLeapDay, n, civilDayOf(day, n),
+                        civilDayOf(previousLunarDay(day, n)));
 }
 
 }  // namespace
@@ -211,6 +216,11 @@ TibetanDate tibetanDateOfCivilDay(std::int64_t s) {
 
     const LunarDay lunarDay = lunarDayOfCount(count);
     const MonthOfCount m = monthOfCount(lunarDay.monthCount);
+    // The search ends with the count and the one before it side by side, and their civil days
+    // known: the flags need only the day before those.
+    if (count == upper && lower == upper - 1) {
+        return describeWith(m.year, m.month, m.isLeapMonth, lunarDay.day, isLeapDay, lunarDay.monthCount, ju, jl);
+    }
     return describeAt(m.year, m.month, m.isLeapMonth, lunarDay.day, isLeapDay);
 }
 
