@@ -29,6 +29,9 @@ std::vector<Command> eclipseCommands();
 // Languages: title and the translator's view (i18n t|plural|missing|completeness).
 std::vector<Command> i18nCommands();
 
+// The zone of --zone, refused when unknown; without it, the system's zone.
+std::string zoneOption(const Arguments& args);
+
 // --zone (default: the system's zone) and --today fix the calendar's zone and today.
 void applyCalendarOptions(const Arguments& args);
 

@@ -1,11 +1,11 @@
-#include <cstdio>
+#include <optional>
 
 #include "cli/commands.hpp"
 #include "cli/day_text.hpp"
 #include "engine/arithmetic.hpp"
 #include "engine/civil.hpp"
-#include "model/calendar.hpp"
 #include "i18n/translator.hpp"
+#include "model/calendar.hpp"
 #include "model/json.hpp"
 
 namespace zenmora::cli {
@@ -50,11 +50,12 @@ void runDays(const Arguments& args, std::string& out) {
     if (first > last) throw UsageError("FROM " + args.positional[0] + " is after TO " + args.positional[1]);
     const std::string today = model::todayIso();
     const bool json = args.has("--json");
-    const auto translator = i18n::makeTranslator(json ? "uk" : textLanguage(args));
+    const std::optional<i18n::Translator> translator =
+        json ? std::nullopt : std::optional(i18n::makeTranslator(textLanguage(args)));
     out.reserve(static_cast<std::size_t>(last - first + 1) * (json ? 420 : 60));
     for (std::int64_t jdn = first; jdn <= last; ++jdn) {
         const DayRecord record = model::dayRecord(model::dayFacts(engine::isoOfJdn(jdn), today));
-        out += json ? model::toJson(record) : dayLine(record, translator);
+        out += translator ? dayLine(record, *translator) : model::toJson(record);
         out += '\n';
     }
 }
@@ -83,13 +84,15 @@ void runUpcoming(const Arguments& args, std::string& out) {
 
 }  // namespace
 
-// --zone (default: the system's zone) and --today fix the calendar's zone and today.
+std::string zoneOption(const Arguments& args) {
+    const auto given = args.option("--zone");
+    if (!given) return model::systemTimeZoneName();
+    if (!model::isKnownZone(*given)) throw UsageError("unknown time zone '" + *given + "'");
+    return *given;
+}
+
 void applyCalendarOptions(const Arguments& args) {
-    std::string zone = model::systemTimeZoneName();
-    if (const auto given = args.option("--zone")) {
-        if (!model::isKnownZone(*given)) throw UsageError("unknown time zone '" + *given + "'");
-        zone = *given;
-    }
+    const std::string zone = zoneOption(args);
     model::setTimeZone(zone);
     if (const auto today = args.option("--today")) {
         const auto date = parseDate(*today, "--today");

@@ -13,11 +13,7 @@ void runEclipses(const Arguments& args, std::string& out) {
     requireSupportedYear(from, "YEAR");
     requireSupportedYear(to, "TO_YEAR");
     if (from > to) throw UsageError("YEAR " + args.positional[0] + " is after TO_YEAR " + args.positional[1]);
-    std::string zone = model::systemTimeZoneName();
-    if (const auto given = args.option("--zone")) {
-        if (!model::isKnownZone(*given)) throw UsageError("unknown time zone '" + *given + "'");
-        zone = *given;
-    }
+    const std::string zone = zoneOption(args);
     for (auto year = from; year <= to; ++year) {
         const std::string prefix = std::to_string(year) + "-";
         // A year's table also holds December before and January after; those days belong to the

@@ -57,9 +57,7 @@ void runYear(const Arguments& args, std::string& out) {
     line(out, "Tibetan year " + year.toString() + ", beginning in " + std::to_string(year.westernYear));
     line(out, year.toRabjungString());
     line(out, std::string(year.element) + " " + std::string(year.animal) + ", " + std::string(year.gender));
-    auto months = year.getMonths();
-    std::stable_sort(months.begin(), months.end(), [](const auto& a, const auto& b) { return a.firstDay < b.firstDay; });
-    for (const auto& month : months) {
+    for (const auto& month : year.monthsInTimeOrder()) {
         std::string text = month.toString();
         text.resize(std::max<std::size_t>(text.size(), 12), ' ');
         text += month.startDateStr() + " – " + month.endDateStr();

@@ -1,5 +1,6 @@
 #include "engine/records.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <stdexcept>
@@ -103,6 +104,13 @@ std::vector<TibetanMonth> TibetanYear::getMonths() const {
         months.push_back(TibetanMonth::make(tibYearNum, month));
         if (monthIsDoubled(tibYearNum, month)) months.push_back(TibetanMonth::make(tibYearNum, month, true));
     }
+    return months;
+}
+
+std::vector<TibetanMonth> TibetanYear::monthsInTimeOrder() const {
+    auto months = getMonths();
+    std::stable_sort(months.begin(), months.end(),
+                     [](const TibetanMonth& a, const TibetanMonth& b) { return a.firstDay < b.firstDay; });
     return months;
 }
 

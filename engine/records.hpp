@@ -51,6 +51,8 @@ struct TibetanYear {
 
     // Month numbers 1 to 12, each doubled month's leap record right after its main record.
     std::vector<TibetanMonth> getMonths() const;
+    // The same months as they follow each other in time: a leap month before its main month.
+    std::vector<TibetanMonth> monthsInTimeOrder() const;
     std::string toString() const;
     std::string toRabjungString() const;
 };

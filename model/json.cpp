@@ -227,11 +227,8 @@ void writeJson(JsonWriter& out, const engine::TibetanYear& year) {
         .field("animal", year.animal)
         .field("gender", year.gender)
         .field("rabjung", year.toRabjungString());
-    auto months = year.getMonths();
-    std::stable_sort(months.begin(), months.end(),
-                     [](const auto& a, const auto& b) { return a.firstDay < b.firstDay; });
     out.key("months").beginArray();
-    for (const auto& month : months) writeJson(out, month);
+    for (const auto& month : year.monthsInTimeOrder()) writeJson(out, month);
     out.endArray().endObject();
 }
 

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -61,6 +63,17 @@ inline std::vector<std::string> linesOf(const std::string& text) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
+}
+
+// Bad input: status 2, nothing on stdout, one line on stderr. Returns the run for further checks.
+inline CliResult expectRefused(const std::vector<std::string>& args) {
+    std::string joined;
+    for (const auto& a : args) joined += a + " ";
+    CliResult result = runCli(args);
+    EXPECT_EQ(result.status, 2) << joined;
+    EXPECT_EQ(result.out, "") << joined;
+    EXPECT_EQ(linesOf(result.err).size(), 1u) << joined << ": " << result.err;
+    return result;
 }
 
 }  // namespace zenmora::cli::testing

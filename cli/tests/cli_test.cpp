@@ -96,12 +96,7 @@ TEST(CliErrors, BadInputIsOneLineOnStderrAndStatusTwo) {
         {"frobnicate"},
     };
     for (const auto& args : cases) {
-        std::string joined;
-        for (const auto& a : args) joined += a + " ";
-        const auto result = runCli(args);
-        EXPECT_EQ(result.status, 2) << joined;
-        EXPECT_EQ(result.out, "") << joined;
-        EXPECT_EQ(linesOf(result.err).size(), 1u) << joined << ": " << result.err;
+        const auto result = expectRefused(args);
         EXPECT_EQ(result.err.rfind("zenmora-cal: ", 0), 0u) << result.err;
     }
 }
@@ -179,14 +174,7 @@ TEST(CliDays, BadInput) {
         {"today", "extra"},
         {"day", "--lunar"},
     };
-    for (const auto& args : cases) {
-        std::string joined;
-        for (const auto& a : args) joined += a + " ";
-        const auto result = runCli(args);
-        EXPECT_EQ(result.status, 2) << joined;
-        EXPECT_EQ(result.out, "") << joined;
-        EXPECT_EQ(linesOf(result.err).size(), 1u) << joined << ": " << result.err;
-    }
+    for (const auto& args : cases) expectRefused(args);
     const auto zone = runCli({"day", "--zone", "Nowhere/Zone"});
     EXPECT_NE(zone.err.find("Nowhere/Zone"), std::string::npos) << "the error names the zone";
 }
@@ -213,12 +201,7 @@ TEST(CliEclipses, BadInput) {
         {"eclipses"}, {"eclipses", "2025", "2024"}, {"eclipses", "twenty"}, {"eclipses", "3200"},
         {"eclipses", "2025", "--zone", "Atlantis/Capital"}, {"eclipses", "2025", "--today", "2025-01-01"},
     };
-    for (const auto& args : cases) {
-        const auto result = runCli(args);
-        EXPECT_EQ(result.status, 2) << args.back();
-        EXPECT_EQ(result.out, "") << args.back();
-        EXPECT_EQ(linesOf(result.err).size(), 1u) << result.err;
-    }
+    for (const auto& args : cases) expectRefused(args);
 }
 
 
@@ -269,10 +252,7 @@ TEST(CliLanguages, BadLanguageNamesTheSix) {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"title", "--lang", "xx"}, {"day", "--lang", "EN"}, {"i18n", "t", "page.title"},
              {"i18n", "plural", "countdown.inDays", "many", "--lang", "uk"}, {"i18n", "frobnicate", "--lang", "uk"}}) {
-        const auto result = runCli(args);
-        EXPECT_EQ(result.status, 2) << args[0];
-        EXPECT_EQ(result.out, "");
-        EXPECT_EQ(linesOf(result.err).size(), 1u) << result.err;
+        expectRefused(args);
     }
     EXPECT_NE(runCli({"title", "--lang", "xx"}).err.find("uk, en, es, de, fr, ru"), std::string::npos);
 }
