@@ -12,9 +12,6 @@ namespace zenmora::engine {
 
 namespace {
 
-constexpr std::array<std::string_view, 12> kAnimals{"Mouse", "Ox",    "Tiger",  "Rabbit", "Dragon", "Snake",
-                                                     "Horse", "Sheep", "Monkey", "Bird",   "Dog",    "Pig"};
-constexpr std::array<std::string_view, 5> kElements{"Wood", "Fire", "Earth", "Iron", "Water"};
 constexpr std::array<std::string_view, 2> kGenders{"Male", "Female"};
 
 constexpr int kFirstRabjungWesternYear = 1027;
@@ -72,8 +69,8 @@ bool isSupportedCivilDay(std::int64_t jdn) {
 
 YearSigns yearSigns(int tibYear) {
     const std::int64_t t = tibYear;
-    return {kElements[static_cast<std::size_t>(floorMod(floorDiv(t - 1, 2), 5))],
-            kAnimals[static_cast<std::size_t>(floorMod(t + 1, 12))],
+    return {kElementNames[static_cast<std::size_t>(floorMod(floorDiv(t - 1, 2), 5))],
+            kAnimalNames[static_cast<std::size_t>(floorMod(t + 1, 12))],
             kGenders[static_cast<std::size_t>(floorMod(t + 1, 2))]};
 }
 

@@ -2,6 +2,7 @@
 // dates. Records are plain values made on demand; civil days inside them are JDNs.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,6 +22,12 @@ inline constexpr int kLastTibetanYear = kLastWesternYear + 127;
 std::int64_t firstSupportedCivilDay();  // 807-01-01
 std::int64_t lastSupportedCivilDay();   // 3199-12-31
 bool isSupportedCivilDay(std::int64_t jdn);
+
+// The names a year's signs take, in the order of their cycles.
+inline constexpr std::array<std::string_view, 5> kElementNames{"Wood", "Fire", "Earth", "Iron", "Water"};
+inline constexpr std::array<std::string_view, 12> kAnimalNames{"Mouse", "Ox",    "Tiger",  "Rabbit",
+                                                               "Dragon", "Snake", "Horse",  "Sheep",
+                                                               "Monkey", "Bird",  "Dog",    "Pig"};
 
 struct YearSigns {
     std::string_view element;  // Wood, Fire, Earth, Iron, Water

@@ -146,15 +146,12 @@ DayRecord todayRecord() {
 YearAttributes yearAttributesOf(std::string_view day) {
     const engine::TibetanDate date = engine::tibetanDateOfCivilDay(engine::jdnOfCivil(civilDateOf(day)));
     const engine::TibetanYear year = date.yearObj();
-    // The engine only ever names these; the check keeps a label from showing anything else.
-    static constexpr std::string_view kElements[] = {"Wood", "Fire", "Earth", "Iron", "Water"};
-    static constexpr std::string_view kAnimals[] = {"Mouse", "Ox",    "Tiger",  "Rabbit", "Dragon", "Snake",
-                                                    "Horse", "Sheep", "Monkey", "Bird",   "Dog",    "Pig"};
+    // Only the known names are copied, so a label never shows anything else.
     YearAttributes attributes;
-    for (const auto element : kElements) {
+    for (const auto element : engine::kElementNames) {
         if (element == year.element) attributes.element = std::string(element);
     }
-    for (const auto animal : kAnimals) {
+    for (const auto animal : engine::kAnimalNames) {
         if (animal == year.animal) attributes.animal = std::string(animal);
     }
     attributes.number = year.tibYearNum;
