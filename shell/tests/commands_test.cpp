@@ -113,13 +113,38 @@ TEST_F(Commands, RefusedStartAtLoginFailsAndQueriesAnswerFalse) {
 }
 
 TEST_F(Commands, SetTrayTitleHandsTheTextOnUnchanged) {
-    const std::string texts[] = {"", "15 · Chotrul", "  spaced  ", std::string(5000, 'x'), "<b>&amp;</b>"};
+    const std::string texts[] = {"", "15 · Chotrul", "  spaced  ", "<b>&amp;</b>", "30 · Сага Дава Дуйчен",
+                                 std::string(128, 'x'), "🪷" + std::string(127, 'x')};
     for (const std::string& text : texts) {
         expectNull(call("set_tray_title", {{"title", text}}, WindowLabel::panel));
         EXPECT_EQ(platform.title, text);
     }
     platform.statusItem = false;
     expectError(call("set_tray_title", {{"title", "15"}}), "the menu bar item is missing");
+}
+
+TEST_F(Commands, SetTrayTitleRefusesControlCharactersAndLongTexts) {
+    const std::string refused[][2] = {
+        {std::string{"15\0 · Chotrul", 14}, "the title holds a control character"},
+        {"15\n· Chotrul", "the title holds a control character"},
+        {"15\t·", "the title holds a control character"},
+        {"15 \x1b[31m", "the title holds a control character"},
+        {"15 \x7f", "the title holds a control character"},
+        {"15 \u0085", "the title holds a control character"},
+        {std::string(129, 'x'), "the title is longer than 128 characters"},
+        {std::string(1 << 20, 'x'), "the title is longer than 128 characters"},
+    };
+    platform.title = "before";
+    for (const auto& [text, error] : refused) {
+        SCOPED_TRACE(json(text).dump());
+        expectError(call("set_tray_title", {{"title", text}}), error);
+        EXPECT_EQ(platform.title, "before");
+    }
+}
+
+TEST_F(Commands, SetTrayTitleMendsTextThatIsNotUtf8) {
+    expectNull(call("set_tray_title", {{"title", "15 \xff\xfe·"}}));
+    EXPECT_EQ(platform.title, "15 \uFFFD\uFFFD·");
 }
 
 TEST_F(Commands, OpenMainWindowHidesThePanelThenShows) {

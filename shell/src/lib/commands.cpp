@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <span>
+#include <variant>
+
+#include "shell/src/lib/message.hpp"
+#include "shell/src/lib/text.hpp"
 
 namespace zenmora::shell {
 namespace {
@@ -112,6 +116,31 @@ Answer fromOutcome(const Outcome& outcome) {
     return outcome.ok() ? Answer::result() : Answer::failure(outcome.error());
 }
 
+std::string replyText(const Answer& answer) {
+    json reply{{"ok", answer.ok}};
+    if (answer.ok) {
+        reply["value"] = answer.value;
+    } else {
+        reply["error"] = answer.error;
+    }
+    return reply.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+// The error that keeps a title off the status item, or empty. Host panels draw the title on one
+// line of their own: a control character would break it up or cut it short, and a long text would
+// push the other status items away.
+std::string titleError(std::string_view title) {
+    std::size_t characters = 0;
+    for (std::size_t position = 0; position < title.size(); ++characters) {
+        const Utf8Step step = decodeUtf8(title, position);
+        if (step.codePoint && isControlCharacter(*step.codePoint)) return "the title holds a control character";
+        position += step.length;
+    }
+    if (characters > maxTitleCharacters)
+        return "the title is longer than " + std::to_string(maxTitleCharacters) + " characters";
+    return {};
+}
+
 }  // namespace
 
 bool isOpenableUrl(std::string_view url) {
@@ -129,6 +158,13 @@ Answer CommandHandler::handle(WindowLabel sender, std::string_view command, cons
     const json& given = args.is_null() ? json::object() : args;
     if (std::string error = checkArguments(*entry, given); !error.empty()) return Answer::failure(std::move(error));
     return (this->*(entry->run))(sender, given);
+}
+
+std::string CommandHandler::handleMessage(WindowLabel sender, std::string_view message) {
+    auto read = readMessage(message);
+    if (auto* error = std::get_if<std::string>(&read)) return replyText(Answer::failure(std::move(*error)));
+    const Message& call = std::get<Message>(read);
+    return replyText(handle(sender, call.command, call.args));
 }
 
 Answer CommandHandler::quitApp(WindowLabel, const json&) {
@@ -153,7 +189,9 @@ Answer CommandHandler::setAutostart(WindowLabel, const json& args) {
 }
 
 Answer CommandHandler::setTrayTitle(WindowLabel, const json& args) {
-    return fromOutcome(shell_.platform().setStatusTitle(args["title"].get_ref<const std::string&>()));
+    const std::string title = toValidUtf8(args["title"].get_ref<const std::string&>());
+    if (std::string error = titleError(title); !error.empty()) return Answer::failure(std::move(error));
+    return fromOutcome(shell_.platform().setStatusTitle(title));
 }
 
 Answer CommandHandler::frontendReady(WindowLabel, const json&) {

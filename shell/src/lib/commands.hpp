@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,9 @@ struct Answer {
 
 inline constexpr std::string_view refusedSchemeError = "refusing a scheme that is not https or webcal";
 
+// The status item's title is a short line: the page sends a day number and a festival's short name.
+inline constexpr std::size_t maxTitleCharacters = 128;
+
 // True for texts that begin, byte for byte, with "https://" or "webcal://".
 bool isOpenableUrl(std::string_view url);
 
@@ -32,6 +36,9 @@ public:
     CommandHandler(Shell& shell, EventRelay& relay) : shell_{shell}, relay_{relay} {}
 
     Answer handle(WindowLabel sender, std::string_view command, const nlohmann::json& args);
+    // A page's message as it arrives, {"command","args"} in JSON, and the JSON text of the answer:
+    // {"ok":true,"value":…} or {"ok":false,"error":"…"}.
+    std::string handleMessage(WindowLabel sender, std::string_view message);
 
     // Used by the handlers of the command table.
     Answer quitApp(WindowLabel, const nlohmann::json&);

@@ -30,16 +30,6 @@ std::string programPath(const char* argv0) {
     return path.string();
 }
 
-std::string answerText(const Answer& answer) {
-    nlohmann::json reply{{"ok", answer.ok}};
-    if (answer.ok) {
-        reply["value"] = answer.value;
-    } else {
-        reply["error"] = answer.error;
-    }
-    return reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
 // Everything the process keeps from start to exit. It is never destroyed: the first-show timer's
 // thread may still be asleep when the process ends and must find it intact.
 struct Application {
@@ -81,15 +71,9 @@ int main(int argc, char** argv) {
                                 programPath(argv[0])};
 
     app->platform.createWindows(WindowHooks{
-        .command =
-            [app](WindowLabel sender, const std::string& message) {
-                const auto parsed = nlohmann::json::parse(message, nullptr, false);
-                if (parsed.is_discarded() || !parsed.is_object() || !parsed.contains("command") ||
-                    !parsed["command"].is_string())
-                    return answerText(Answer::failure("the message is not a command"));
-                const nlohmann::json args = parsed.contains("args") ? parsed["args"] : nlohmann::json{};
-                return answerText(app->commands.handle(sender, parsed["command"].get<std::string>(), args));
-            },
+        .command = [app](WindowLabel sender, const std::string& message) {
+            return app->commands.handleMessage(sender, message);
+        },
         .mainCloseRequested = [app] { app->shell.onMainCloseRequested(); },
         .panelFocusLost = [app] { app->shell.onPanelFocusLost(); },
         .pageCommitted = [app](WindowLabel label) { app->relay.forgetWindow(label); },
