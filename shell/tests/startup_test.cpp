@@ -135,6 +135,25 @@ TEST_F(StartRule, CloseRequestHidesTheMainWindow) {
     shell->onMainCloseRequested();  // a failed hide is ignored
 }
 
+TEST_F(StartRule, CloseRequestHidesThePanelWhichStillOpensLater) {
+    auto shell = start();
+    const StatusEvent press{StatusEventKind::press, MouseButton::left, ButtonState::down, {1000, 0, 44, 44}};
+    shell->panel().togglePanel(press);
+    ASSERT_TRUE(platform.visible[WindowLabel::panel]);
+    platform.calls.clear();
+
+    shell->onPanelCloseRequested();
+    EXPECT_EQ(platform.calls, (std::vector<std::string>{"hide panel"}));
+    EXPECT_FALSE(platform.visible[WindowLabel::panel]);
+    // Hidden like any other way: a press that comes with the close request does not reopen it at once.
+    shell->panel().togglePanel(press);
+    EXPECT_FALSE(platform.visible[WindowLabel::panel]);
+    clock.current += 301ms;
+    shell->panel().togglePanel(press);
+    EXPECT_TRUE(platform.visible[WindowLabel::panel]);
+    EXPECT_FALSE(platform.exitStatus.has_value());
+}
+
 TEST_F(StartRule, ShowMainWindowStopsAtTheFirstFailure) {
     struct Case {
         std::string failing;

@@ -46,6 +46,10 @@ void Shell::onMainCloseRequested() {
     (void)platform_.hideWindow(WindowLabel::main);
 }
 
+void Shell::onPanelCloseRequested() {
+    panel_.hidePanel();
+}
+
 void Shell::onPanelFocusLost() {
     panel_.hidePanel();
 }

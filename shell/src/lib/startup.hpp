@@ -36,7 +36,9 @@ public:
     Outcome showMainWindow();
     void showMainWindowOnce();
 
+    // Windows live until the process ends: a close request only hides them.
     void onMainCloseRequested();
+    void onPanelCloseRequested();
     void onPanelFocusLost();
 
 private:

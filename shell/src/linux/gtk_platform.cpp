@@ -3,8 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <optional>
 #include <system_error>
 #include <type_traits>
+
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
 
 #include "shell/src/linux/bridge_script.hpp"
 #include "shell/src/linux/page_scheme.hpp"
@@ -18,6 +23,10 @@ struct GtkPlatform::PageWindow {
     WebKitWebView* view = nullptr;
     GObjectPtr<WebKitUserContentManager> content;
     bool firstDrawSeen = false;
+    // A window that the platform places only at its first showing (the main window) comes back where
+    // the user left it; GTK would place it afresh at every mapping.
+    bool keepsPlace = false;
+    std::optional<GdkPoint> place;
 };
 
 namespace {
@@ -86,10 +95,12 @@ void onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReas
     webkit_web_view_reload(view);
 }
 
+// Windows live until the process ends: a close request (the close button, Alt+F4) only hides them.
 gboolean onDeleteEvent(GtkWidget*, GdkEvent*, gpointer data) {
     auto& page = *static_cast<GtkPlatform::PageWindow*>(data);
-    if (page.label != WindowLabel::main) return FALSE;
-    if (page.owner->hooks().mainCloseRequested) page.owner->hooks().mainCloseRequested();
+    const WindowHooks& hooks = page.owner->hooks();
+    const auto& handler = page.label == WindowLabel::main ? hooks.mainCloseRequested : hooks.panelCloseRequested;
+    if (handler) handler();
     return TRUE;
 }
 
@@ -163,6 +174,7 @@ std::unique_ptr<GtkPlatform::PageWindow> GtkPlatform::createPage(const WindowDef
     auto page = std::make_unique<PageWindow>();
     page->owner = this;
     page->label = definition.label;
+    page->keepsPlace = definition.centred;
 
     GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     page->window = GTK_WINDOW(widget);
@@ -329,11 +341,27 @@ bool GtkPlatform::hasWindow(WindowLabel label) {
 }
 
 Outcome GtkPlatform::showWindow(WindowLabel label) {
-    return withWindow(label, [](GtkWindow* target) { gtk_widget_show(GTK_WIDGET(target)); });
+    return withWindow(label, [this, label](GtkWindow* target) {
+        const PageWindow& page = *windows_[slot(label)];
+        // A position given before mapping is where the window appears; its size GTK keeps itself.
+        if (page.place && !gtk_widget_get_visible(GTK_WIDGET(target))) {
+            gtk_window_set_position(target, GTK_WIN_POS_NONE);
+            gtk_window_move(target, page.place->x, page.place->y);
+        }
+        gtk_widget_show(GTK_WIDGET(target));
+    });
 }
 
 Outcome GtkPlatform::hideWindow(WindowLabel label) {
-    return withWindow(label, [](GtkWindow* target) { gtk_widget_hide(GTK_WIDGET(target)); });
+    return withWindow(label, [this, label](GtkWindow* target) {
+        PageWindow& page = *windows_[slot(label)];
+        if (page.keepsPlace && gtk_widget_get_visible(GTK_WIDGET(target))) {
+            GdkPoint place{};
+            gtk_window_get_position(target, &place.x, &place.y);
+            page.place = place;
+        }
+        gtk_widget_hide(GTK_WIDGET(target));
+    });
 }
 
 Outcome GtkPlatform::unminimizeWindow(WindowLabel label) {
@@ -341,7 +369,18 @@ Outcome GtkPlatform::unminimizeWindow(WindowLabel label) {
 }
 
 Outcome GtkPlatform::focusWindow(WindowLabel label) {
-    return withWindow(label, [](GtkWindow* target) { gtk_window_present(target); });
+    return withWindow(label, [](GtkWindow* target) {
+        // A press on the status item reaches the shell over the session bus, not as an input event, so
+        // GTK's last input time may be older than the focus another window took since; the window
+        // manager (or the X server) then refuses the focus and the panel never learns that it lost it.
+        // The server's present time is the moment of the press.
+        guint32 time = GDK_CURRENT_TIME;
+#ifdef GDK_WINDOWING_X11
+        GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(target));
+        if (surface != nullptr && GDK_IS_X11_WINDOW(surface)) time = gdk_x11_get_server_time(surface);
+#endif
+        gtk_window_present_with_time(target, time);
+    });
 }
 
 Outcome GtkPlatform::moveWindow(WindowLabel label, int x, int y) {

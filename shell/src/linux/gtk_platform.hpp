@@ -21,6 +21,7 @@ struct WindowHooks {
     // Runs a command posted by a page; the answer is the bridge's JSON reply text.
     std::function<std::string(WindowLabel, const std::string& message)> command;
     std::function<void()> mainCloseRequested;
+    std::function<void()> panelCloseRequested;
     std::function<void()> panelFocusLost;
     // A page was loaded again: its registrations are gone.
     std::function<void(WindowLabel)> pageCommitted;

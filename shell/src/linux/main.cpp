@@ -75,6 +75,7 @@ int main(int argc, char** argv) {
             return app->commands.handleMessage(sender, message);
         },
         .mainCloseRequested = [app] { app->shell.onMainCloseRequested(); },
+        .panelCloseRequested = [app] { app->shell.onPanelCloseRequested(); },
         .panelFocusLost = [app] { app->shell.onPanelFocusLost(); },
         .pageCommitted = [app](WindowLabel label) { app->relay.forgetWindow(label); },
     });
