@@ -20,6 +20,20 @@ GVariantPtr callBus(GDBusConnection* bus, const char* method, GVariant* paramete
 
 }  // namespace
 
+std::string notificationMarkup(std::string_view text) {
+    std::string markup;
+    markup.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+            case '&': markup += "&amp;"; break;
+            case '<': markup += "&lt;"; break;
+            case '>': markup += "&gt;"; break;
+            default: markup += c;
+        }
+    }
+    return markup;
+}
+
 bool DesktopNotifications::available() const {
     if (!bus_) return false;
     if (GVariantPtr owned = callBus(bus_.get(), "NameHasOwner", g_variant_new("(s)", serviceName), "(b)")) {
@@ -50,8 +64,10 @@ void DesktopNotifications::post(const std::string& title, const std::string& bod
     g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
     g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string("zenmora"));
     const std::string appName{productName};
+    const std::string summary = notificationMarkup(title);
+    const std::string markup = notificationMarkup(body);
     g_dbus_connection_call(bus_.get(), serviceName, "/org/freedesktop/Notifications", serviceName, "Notify",
-                           g_variant_new("(susssasa{sv}i)", appName.c_str(), 0u, "", title.c_str(), body.c_str(),
+                           g_variant_new("(susssasa{sv}i)", appName.c_str(), 0u, "", summary.c_str(), markup.c_str(),
                                          &actions, &hints, -1),
                            G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
 }
