@@ -23,6 +23,8 @@ TEST(AutostartExec, QuotesAndEscapesThePath) {
         {"/opt/100%/zenmora", R"("/opt/100%%/zenmora" --autostart)"},
         {"/opt/line\nbreak", ""},
         {"/opt/tab\there", ""},
+        {"/opt/caf\xe9/zenmora", ""},  // Latin-1, not UTF-8
+        {"/opt/caf\xc3\xa9/zenmora", "\"/opt/caf\xc3\xa9/zenmora\" --autostart"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
@@ -115,9 +117,19 @@ TEST_F(AutostartFiles, FailuresGiveAnErrorText) {
     EXPECT_FALSE(outcome.ok());
     EXPECT_NE(outcome.error().find("could not create"), std::string::npos);
 
-    AutostartEntry unquotable{root, "/opt/line\nbreak"};
-    EXPECT_FALSE(unquotable.enable().ok());
-    EXPECT_FALSE(std::filesystem::exists(unquotable.entryPath()));
+    const std::pair<const char*, const char*> unwritable[] = {
+        {"/opt/line\nbreak",
+         "the program's path holds a control character, which an autostart entry cannot carry"},
+        {"/opt/caf\xe9/zenmora", "the program's path is not UTF-8 text, which an autostart entry cannot name"},
+    };
+    for (const auto& [program, error] : unwritable) {
+        SCOPED_TRACE(program);
+        AutostartEntry refused{root, program};
+        const Outcome refusal = refused.enable();
+        EXPECT_FALSE(refusal.ok());
+        EXPECT_EQ(refusal.error(), error);
+        EXPECT_FALSE(std::filesystem::exists(refused.entryPath()));
+    }
 
     AutostartEntry homeless{{}, "/usr/bin/zenmora"};
     EXPECT_FALSE(homeless.enable().ok());

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "shell/src/lib/identity.hpp"
+#include "shell/src/lib/text.hpp"
 
 namespace zenmora::shell::xdg {
 namespace {
@@ -25,6 +26,8 @@ std::string failure(std::string_view what, const std::filesystem::path& path, co
 }  // namespace
 
 std::string autostartExec(std::string_view program) {
+    // A desktop entry is UTF-8 text; desktops skip an entry whose Exec line is not.
+    if (!isValidUtf8(program)) return {};
     // Inside the double quotes of an Exec argument '"', '`', '$' and '\' take a backslash; the value
     // as a whole is a string whose own escape doubles every backslash; '%' starts a field code.
     std::string quoted = "\"";
@@ -89,8 +92,12 @@ std::filesystem::path autostartDirectory(const char* configHome, const char* hom
 
 Outcome AutostartEntry::enable() {
     if (directory_.empty()) return Outcome::failure("no home directory to keep the autostart entry in");
+    if (!isValidUtf8(program_))
+        return Outcome::failure("the program's path is not UTF-8 text, which an autostart entry cannot name");
     const std::string exec = autostartExec(program_);
-    if (exec.empty()) return Outcome::failure("the program's path cannot be written into an autostart entry");
+    if (exec.empty())
+        return Outcome::failure(
+            "the program's path holds a control character, which an autostart entry cannot carry");
 
     std::error_code error;
     std::filesystem::create_directories(directory_, error);

@@ -10,8 +10,8 @@
 namespace zenmora::shell::xdg {
 
 // The Exec value of a desktop entry that starts `program` with "--autostart": the program quoted and
-// escaped by the entry format's rules, so any path survives. Empty when the path holds a character
-// the format cannot carry (a control character).
+// escaped by the entry format's rules, so any path survives. Empty when the path is not UTF-8 or holds
+// a character the format cannot carry (a control character).
 std::string autostartExec(std::string_view program);
 
 // The whole autostart entry for `program`.
