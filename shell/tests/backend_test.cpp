@@ -3,6 +3,7 @@
 #include <array>
 
 #include "shell/src/linux/bridge_script.hpp"
+#include "shell/src/linux/desktop_notifications.hpp"
 #include "shell/src/linux/icons.hpp"
 #include "shell/src/linux/status_item.hpp"
 
@@ -63,6 +64,30 @@ TEST(StatusItemPress, APointBecomesTheIconRectangleAroundIt) {
     EXPECT_EQ(rect.height, 44);
     // The panel then centres on the point itself.
     EXPECT_EQ(placePanel(rect, 380), (PanelPosition{810, 286}));
+}
+
+TEST(BridgeScript, MarksOnlyTheWindowWhoseTitleBarTheDesktopDraws) {
+    const std::string marker = "document.documentElement.dataset.titlebar = 'system'";
+    const std::string main = bridgeScript(WindowLabel::main, true);
+    const std::string panel = bridgeScript(WindowLabel::panel, true);
+    ASSERT_NE(main.find(marker), std::string::npos);
+    EXPECT_NE(main.find("if (true && document.documentElement)"), std::string::npos);
+    EXPECT_NE(panel.find("if (false && document.documentElement)"), std::string::npos);
+}
+
+TEST(Notifications, TextReachesTheServerAsLettersNotMarkup) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Guru Rinpoche day", "Guru Rinpoche day"},
+        {"<a href=\"https://x\"><img src=\"file:///etc/passwd\"></a>",
+         "&lt;a href=\"https://x\"&gt;&lt;img src=\"file:///etc/passwd\"&gt;&lt;/a&gt;"},
+        {"Tsok & Dakini", "Tsok &amp; Dakini"},
+        {"&amp;", "&amp;amp;"},
+        {"", ""},
+    };
+    for (const auto& [text, markup] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(notificationMarkup(text), markup);
+    }
 }
 
 TEST(BridgeScript, CarriesTheLabelAndThePermission) {

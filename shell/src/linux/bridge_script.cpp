@@ -7,6 +7,8 @@ namespace {
 // every answer is either {"ok":true,"value":…} or {"ok":false,"error":"…"}.
 constexpr const char* script = R"js((() => {
   'use strict';
+  // A window with decorations gets its title bar from the desktop; the page then draws none of its own.
+  if (@SYSTEM_TITLEBAR@ && document.documentElement) document.documentElement.dataset.titlebar = 'system';
   const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.zenmora;
   if (!channel || window.zenmoraShell) return;
   const post = channel.postMessage.bind(channel);
@@ -108,6 +110,7 @@ std::string bridgeScript(WindowLabel label, bool notificationsGranted) {
     std::string text = script;
     replace(text, "@LABEL@", labelName(label));
     replace(text, "@PERMISSION@", notificationsGranted ? "granted" : "denied");
+    replace(text, "@SYSTEM_TITLEBAR@", windowDefinition(label).decorated ? "true" : "false");
     return text;
 }
 

@@ -10,7 +10,8 @@ namespace zenmora::shell::linux_backend {
 inline constexpr const char* messageHandlerName = "zenmora";
 
 // The user script that defines window.zenmoraShell and window.Notification before the page's own
-// scripts run.
+// scripts run, and marks the page of a window whose title bar the desktop draws with
+// data-titlebar="system" on its root element.
 std::string bridgeScript(WindowLabel label, bool notificationsGranted);
 
 }  // namespace zenmora::shell::linux_backend
