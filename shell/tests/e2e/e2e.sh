@@ -52,6 +52,14 @@ wait_state() {
     done
 }
 host() { echo "$*" >&6; }
+# wait_focus <role> <seconds>: true once the window has the keyboard focus.
+wait_focus() {
+    local deadline=$((SECONDS + $2))
+    until [[ $("$x11" focused) == "$1" ]]; do
+        ((SECONDS < deadline)) || { echo "    the focus is on $("$x11" focused)"; return 1; }
+        sleep 0.1
+    done
+}
 alive() { kill -0 "$1" 2>/dev/null; }
 
 start_desktop "$work" "$host_bin" || exit 1
@@ -84,6 +92,8 @@ start_shell normal
 log=$work/normal/shell.log
 check "both pages load hidden" \
     eval 'wait_for "$log" "E2E main start visibility hidden" 20 && wait_for "$log" "E2E panel start visibility hidden" 20'
+check "the desktop draws the main window's title bar, so its page draws none" \
+    eval 'grep -qF "E2E main titlebar system" "$log" && grep -qF "E2E panel titlebar drawn by the page" "$log"'
 check "frontend_ready shows the main window" wait_for "$log" "E2E main visibility visible" 20
 check "the main window is mapped, the panel is not" eval 'is_state main mapped && is_state panel unmapped'
 check "open-day from the panel reaches the main window" wait_for "$log" 'E2E main open-day "2025-02-28"' 10
@@ -112,7 +122,7 @@ answers=(
     'frontend_ready: ok null'
 )
 for answer in "${answers[@]}"; do
-    check "main: $answer" grep -qF -- "E2E main $answer" "$log"
+    check "main: $answer" wait_for "$log" "E2E main $answer" 10
 done
 check "xdg-open got each accepted address, then the autostart folder, as its one argument" \
     eval 'diff <(printf "%s\n" "https://example.org/calendar.ics?kind=all" "webcal://example.org/calendar.ics" \
@@ -121,6 +131,24 @@ entry=$work/normal/home/.config/autostart/zenmora.desktop
 check "the autostart entry starts this program quietly" \
     grep -qxF "Exec=\"$(readlink -f "$shell_bin")\" --autostart" "$entry"
 check "the notification reached the desktop" wait_for "$work/host.log" $'notify Tomorrow\tGuru Rinpoche day' 5
+check "its texts reach the server as letters, not markup" wait_for "$work/host.log" \
+    $'notify Tsok &amp; &lt;b&gt;Dakini&lt;/b&gt;\t&lt;a href="https://x"&gt;&lt;img src="file:///etc/passwd"&gt;&lt;/a&gt;' 5
+
+echo "hostile messages"
+hostile=(
+    'hostile deep args: error the message is longer than 65536 bytes'
+    'hostile deep emit: error the message is longer than 65536 bytes'
+    'hostile nested emit: error the message is nested more than 32 levels deep'
+    'hostile title with NUL: error string the title holds a control character'
+    'hostile long title: error string the message is longer than 65536 bytes'
+    'too long a title: error string the title is longer than 128 characters'
+    'alive after hostile messages: ok true'
+)
+for answer in "${hostile[@]}"; do
+    check "main: $answer" wait_for "$log" "E2E main $answer" 60
+done
+check "no deep payload was delivered" eval '! grep -qF "deep payload delivered" "$log"'
+check "the shell runs on" alive "$shell_pid"
 
 echo "status item"
 item=org.kde.StatusNotifierItem-$shell_pid-1
@@ -128,6 +156,7 @@ check "the item registers with the watcher" wait_for "$work/host.log" "registere
 check "its pixmap is the 44 x 44 lotus" grep -qE '^icon 44x44 [1-9][0-9]*$' "$work/host.log"
 check "its label starts as …" grep -qxF "label …" "$work/host.log"
 check "the page's title replaces it" wait_for "$work/host.log" "label 15 · Chotrul" 10
+check "a lone UTF-16 surrogate in a title becomes U+FFFD" grep -qxF "label 15 �" "$work/host.log"
 # A press at (1000, 300): the icon is the 44 x 44 square around it, the 380-wide panel centres under
 # it and its top is 8 below the square's top: (1000 - 190, 300 - 22 + 8).
 host activate 1000 300
@@ -155,10 +184,41 @@ check "a watcher that appears gets the item registered again" \
     eval 'wait_for "$work/host.log" "watcher owned" 5 && sleep 0.5 && [[ $(grep -cxF "registered $item" "$work/host.log") -eq 2 ]]'
 check "and sees the current label" eval '[[ $(grep "^label " "$work/host.log" | tail -n1) == "label 15 · Chotrul" ]]'
 
+echo "windows"
+# The main window was centred at its first showing; the user then moves and resizes it.
+# centred <role>: true when the window is mapped in the middle of the 1920 x 1080 screen.
+centred() { window_place "$1" | awk '$1 == "mapped" && $2 == int((1920 - $4) / 2) && $3 == int((1080 - $5) / 2) { ok = 1 } END { exit !ok }'; }
+check "the main window was first shown centred" centred main
+"$x11" place main 100 60 800 600
+check "the user moves and resizes the main window" wait_state main "mapped 100 60 800 600" 10
 "$x11" close main
 check "closing the main window hides it" wait_for "$log" "E2E main visibility hidden" 10
 check "the main window is unmapped and the process runs on" eval 'is_state main unmapped && alive $shell_pid'
-check "its page keeps running" wait_for "$log" "E2E main still running after close" 10
+check "its page keeps running" wait_for "$log" "E2E main still running after close 1" 10
+sleep 0.4
+host activate 1000 300
+wait_state panel "mapped 810 286" 10
+# The panel has the focus once it shows, even after another window took it; its page then gets keys.
+check "the panel takes the focus" wait_focus panel 10
+# The page inside may take a moment to receive keys: press until the main window shows.
+for _ in $(seq 10); do
+    "$x11" key o
+    wait_state main mapped 1 >/dev/null && break
+done
+check "opened again from the panel, it comes back where the user left it" wait_state main "mapped 100 60 800 600" 10
+check "and the panel is hidden" wait_state panel unmapped 10
+sleep 0.4
+host activate 1000 300
+wait_state panel "mapped 810 286" 10
+"$x11" close panel
+check "a close request hides the panel" wait_state panel unmapped 10
+sleep 0.4
+host activate 1000 300
+check "and the next press opens it again" wait_state panel "mapped 810 286 380 620" 10
+host activate 1000 300
+wait_state panel unmapped 10
+"$x11" close main
+check "the second close hides the main window again" wait_for "$log" "E2E main still running after close 2" 10
 deadline=$((SECONDS + 10))
 while alive "$shell_pid" && ((SECONDS < deadline)); do sleep 0.1; done
 if alive "$shell_pid"; then
@@ -173,7 +233,7 @@ start_shell quiet --autostart
 log=$work/quiet/shell.log
 started=$SECONDS
 check "both pages load" \
-    eval 'wait_for "$log" "E2E main frontend_ready: ok null" 20 && wait_for "$log" "E2E panel acknowledged" 20'
+    eval 'wait_for "$log" "E2E main frontend_ready: ok null" 60 && wait_for "$log" "E2E panel acknowledged" 60'
 check "both windows exist, hidden" eval 'is_state main unmapped && is_state panel unmapped'
 while ((SECONDS - started < 6)); do sleep 0.2; done
 check "no window appears with --autostart, also after the first-show delay" \

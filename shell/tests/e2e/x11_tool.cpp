@@ -2,7 +2,9 @@
 // end-to-end tests and the headless run.
 //   windows                list the top-level windows that carry a role: "<role> <mapped|unmapped> x y w h"
 //   close <role>           ask the window to close, as a window manager's close button does
+//   place <role> x y w h   move and resize the window, as a user dragging it does
 //   key <keysym>           press and release a key on the focused window
+//   focused                the role of the window that has the keyboard focus, or "none"
 //   unfocus                take the keyboard focus away from every window, as a click elsewhere does
 //   shot <role> <file>     save the window's picture as a PNG
 //   colours <role>         how many different colours the window shows (1 or 2: nothing drawn yet)
@@ -14,6 +16,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <set>
@@ -112,7 +115,7 @@ bool save(Display* display, Window window, int width, int height, const char* fi
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s windows | close <role> | key <keysym> | unfocus | shot <role> <file> | shot-root <file>\n",
+        std::fprintf(stderr, "usage: %s windows | close <role> | place <role> x y w h | key <keysym> | unfocus | shot <role> <file> | shot-root <file>\n",
                      argv[0]);
         return 2;
     }
@@ -142,6 +145,15 @@ int main(int argc, char** argv) {
             event.xclient.data.l[1] = CurrentTime;
             XSendEvent(display, window->id, False, NoEventMask, &event);
         }
+    } else if (command == "place" && argc == 7) {
+        const auto window = byRole(display, argv[2]);
+        if (!window) {
+            std::fprintf(stderr, "no window %s\n", argv[2]);
+            status = 1;
+        } else {
+            XMoveResizeWindow(display, window->id, std::atoi(argv[3]), std::atoi(argv[4]),
+                              static_cast<unsigned>(std::atoi(argv[5])), static_cast<unsigned>(std::atoi(argv[6])));
+        }
     } else if (command == "key" && argc == 3) {
         const KeySym symbol = XStringToKeysym(argv[2]);
         const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(display, symbol);
@@ -152,6 +164,26 @@ int main(int argc, char** argv) {
             XTestFakeKeyEvent(display, code, True, CurrentTime);
             XTestFakeKeyEvent(display, code, False, CurrentTime);
         }
+    } else if (command == "focused") {
+        Window focus = None;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        std::string role = "none";
+        // The focus may sit on a child of the top-level window.
+        for (Window at = focus; at != None && at != PointerRoot && at != DefaultRootWindow(display);) {
+            if (std::string found = textProperty(display, at, "WM_WINDOW_ROLE"); !found.empty()) {
+                role = found;
+                break;
+            }
+            Window root = 0;
+            Window parent = 0;
+            Window* children = nullptr;
+            unsigned int count = 0;
+            if (!XQueryTree(display, at, &root, &parent, &children, &count)) break;
+            if (children != nullptr) XFree(children);
+            at = parent;
+        }
+        std::printf("%s\n", role.c_str());
     } else if (command == "unfocus") {
         XSetInputFocus(display, None, RevertToNone, CurrentTime);
     } else if (command == "shot" && argc == 4) {

@@ -18,6 +18,27 @@ async function report(name, command, args) {
   log(`${name}: ${await outcome(command, args)}`);
 }
 
+// Messages a hostile page could post straight to the shell's channel, past the bridge.
+async function postRaw(name, text) {
+  try {
+    const reply = JSON.parse(await window.webkit.messageHandlers.zenmora.postMessage(text));
+    log(`${name}: ${reply.ok ? 'ok' : 'error'} ${reply.ok ? JSON.stringify(reply.value) : reply.error}`);
+  } catch (error) {
+    log(`${name}: failed ${error}`);
+  }
+}
+
+async function sendHostileMessages() {
+  const nested = (depth) => '['.repeat(depth) + ']'.repeat(depth);
+  await postRaw('hostile deep args', '{"command":"nope","args":' + nested(300000) + '}');
+  await postRaw('hostile deep emit', '{"command":"event|emit","args":{"event":"e2e-deep","payload":' + nested(100000) + '}}');
+  await postRaw('hostile nested emit', '{"command":"event|emit","args":{"event":"e2e-deep","payload":' + nested(40) + '}}');
+  await report('hostile title with NUL', 'set_tray_title', { title: '15\u0000 · Chotrul' });
+  await report('hostile long title', 'set_tray_title', { title: 'x'.repeat(1 << 20) });
+  await report('too long a title', 'set_tray_title', { title: '15 · ' + 'x'.repeat(200) });
+  await report('alive after hostile messages', 'autostart_enabled');
+}
+
 async function checkPageFacilities() {
   log(`inline-script-blocked ${window.inlineScriptRan !== true}`);
   try {
@@ -31,28 +52,34 @@ async function checkPageFacilities() {
 
 async function runMain() {
   let shown = false;
+  let closes = 0;
   document.addEventListener('visibilitychange', () => {
     log(`visibility ${document.visibilityState}`);
     if (document.visibilityState === 'visible') {
       shown = true;
       requestAnimationFrame(() => log('drawn while visible'));
     } else if (shown) {
-      // The window was closed: the process keeps running this page; then it ends the process.
+      // The window was closed: the process keeps running this page; the second close ends it.
+      closes += 1;
+      const close = closes;
       setTimeout(async () => {
-        log('still running after close');
-        await report('quit_app', 'quit_app');
+        log(`still running after close ${close}`);
+        if (close === 2) await report('quit_app', 'quit_app');
       }, 500);
     }
   });
 
   let titled = false;
-  await shell.listen('open-day', (payload) => {
+  await shell.listen('open-day', async (payload) => {
     log(`open-day ${JSON.stringify(payload)}`);
     shell.emit('e2e-ack', payload);
     // The title changes only now, so the status item is first seen with its initial title.
-    if (!titled) report('set_tray_title', 'set_tray_title', { title: '15 · Chotrul' });
+    if (titled) return;
     titled = true;
+    await report('lone surrogate title', 'set_tray_title', { title: '15 \ud800' });
+    await report('set_tray_title', 'set_tray_title', { title: '15 · Chotrul' });
   });
+  await shell.listen('e2e-deep', () => log('deep payload delivered'));
   localStorage.setItem('zm.e2e', 'written by main');
 
   await report('unknown', 'no_such_command');
@@ -70,10 +97,14 @@ async function runMain() {
   log(`notification permission ${Notification.permission}`);
   log(`notification request ${await Notification.requestPermission()}`);
   new Notification('Tomorrow', { body: 'Guru Rinpoche day' });
+  new Notification('Tsok & <b>Dakini</b>', { body: '<a href="https://x"><img src="file:///etc/passwd"></a>' });
   await checkPageFacilities();
 
   // Animation frames do not run in a hidden window, so the page reports ready from a task.
-  setTimeout(() => report('frontend_ready', 'frontend_ready'), 0);
+  setTimeout(async () => {
+    await report('frontend_ready', 'frontend_ready');
+    await sendHostileMessages();
+  }, 0);
 }
 
 async function runPanel() {
@@ -93,10 +124,12 @@ async function runPanel() {
   await checkPageFacilities();
   document.addEventListener('keydown', (event) => {
     if (event.key === 'Escape') shell.invoke('hide_panel');
+    if (event.key === 'o') report('open_main_window', 'open_main_window');
   });
 }
 
 log(`start visibility ${document.visibilityState}`);
+log(`titlebar ${document.documentElement.dataset.titlebar || 'drawn by the page'}`);
 if (!shell) log('no bridge');
 else if (label === 'panel') runPanel();
 else runMain();
