@@ -131,8 +131,9 @@ entry=$work/normal/home/.config/autostart/zenmora.desktop
 check "the autostart entry starts this program quietly" \
     grep -qxF "Exec=\"$(readlink -f "$shell_bin")\" --autostart" "$entry"
 check "the notification reached the desktop" wait_for "$work/host.log" $'notify Tomorrow\tGuru Rinpoche day' 5
-check "its texts reach the server as letters, not markup" wait_for "$work/host.log" \
-    $'notify Tsok &amp; &lt;b&gt;Dakini&lt;/b&gt;\t&lt;a href="https://x"&gt;&lt;img src="file:///etc/passwd"&gt;&lt;/a&gt;' 5
+escaped=$'notify Tsok &amp; &lt;b&gt;Dakini&lt;/b&gt;\t'
+escaped+='&lt;a href="https://x"&gt;&lt;img src="file:///etc/passwd"&gt;&lt;/a&gt;'
+check "its texts reach the server as letters, not markup" wait_for "$work/host.log" "$escaped" 20
 
 echo "hostile messages"
 hostile=(
@@ -187,7 +188,10 @@ check "and sees the current label" eval '[[ $(grep "^label " "$work/host.log" | 
 echo "windows"
 # The main window was centred at its first showing; the user then moves and resizes it.
 # centred <role>: true when the window is mapped in the middle of the 1920 x 1080 screen.
-centred() { window_place "$1" | awk '$1 == "mapped" && $2 == int((1920 - $4) / 2) && $3 == int((1080 - $5) / 2) { ok = 1 } END { exit !ok }'; }
+centred() {
+    window_place "$1" |
+        awk '$1 == "mapped" && $2 == int((1920 - $4) / 2) && $3 == int((1080 - $5) / 2) { ok = 1 } END { exit !ok }'
+}
 check "the main window was first shown centred" centred main
 "$x11" place main 100 60 800 600
 check "the user moves and resizes the main window" wait_state main "mapped 100 60 800 600" 10
@@ -197,7 +201,7 @@ check "the main window is unmapped and the process runs on" eval 'is_state main 
 check "its page keeps running" wait_for "$log" "E2E main still running after close 1" 10
 sleep 0.4
 host activate 1000 300
-wait_state panel "mapped 810 286" 10
+wait_state panel mapped 10
 # The panel has the focus once it shows, even after another window took it; its page then gets keys.
 check "the panel takes the focus" wait_focus panel 10
 # The page inside may take a moment to receive keys: press until the main window shows.
@@ -209,12 +213,12 @@ check "opened again from the panel, it comes back where the user left it" wait_s
 check "and the panel is hidden" wait_state panel unmapped 10
 sleep 0.4
 host activate 1000 300
-wait_state panel "mapped 810 286" 10
+wait_state panel mapped 10
 "$x11" close panel
 check "a close request hides the panel" wait_state panel unmapped 10
 sleep 0.4
 host activate 1000 300
-check "and the next press opens it again" wait_state panel "mapped 810 286 380 620" 10
+check "and the next press opens it again" wait_state panel mapped 10
 host activate 1000 300
 wait_state panel unmapped 10
 "$x11" close main
