@@ -3,6 +3,7 @@
 // stays usable after one.
 #include <emscripten.h>
 #include <emscripten/bind.h>
+#include <emscripten/html5.h>
 
 #include <cmath>
 #include <exception>
@@ -16,6 +17,7 @@
 #include "i18n/tray_title.hpp"
 #include "model/calendar.hpp"
 #include "model/json.hpp"
+#include "model/navigation.hpp"
 #include "model/observances.hpp"
 
 // A zone's offset from the browser's own tz data: the wall-clock time Intl.DateTimeFormat shows
@@ -150,6 +152,33 @@ std::string upcomingDays(int limit, int horizon) {
 
 std::string yearAttributesOf(const std::string& iso) {
     return answer([&] { return model::toJson(model::yearAttributesOf(iso)); });
+}
+
+// The year, month and day of a date the calendar covers, or null for any other text.
+std::string supportedDate(const std::string& iso) {
+    return answer([&] {
+        model::JsonWriter out;
+        if (const auto date = model::supportedDate(iso)) {
+            out.beginObject().field("year", date->year).field("month", date->month).field("day", date->day).endObject();
+        } else {
+            out.null();
+        }
+        return out.take();
+    });
+}
+
+std::string shiftDay(const std::string& iso, int n) { return answer([&] { return json(model::shiftDay(iso, n)); }); }
+
+std::string shiftMonth(int year, int month, int n) {
+    return answer([&] {
+        model::JsonWriter out;
+        if (const auto shifted = model::shiftMonth(year, month, n)) {
+            out.beginObject().field("year", shifted->year).field("month", shifted->month).endObject();
+        } else {
+            out.null();
+        }
+        return out.take();
+    });
 }
 
 std::string observanceMatches(const std::string& filter, const std::string& key, const std::string& kind) {
@@ -431,4 +460,7 @@ EMSCRIPTEN_BINDINGS(zenmora_core) {
     emscripten::function("upcomingDays", &upcomingDays);
     emscripten::function("yearAttributesOf", &yearAttributesOf);
     emscripten::function("observanceMatches", &observanceMatches);
+    emscripten::function("supportedDate", &supportedDate);
+    emscripten::function("shiftDay", &shiftDay);
+    emscripten::function("shiftMonth", &shiftMonth);
 }

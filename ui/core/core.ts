@@ -45,6 +45,17 @@ export interface YearAttributes {
   number: number;
 }
 
+export interface CivilDate {
+  year: number;
+  month: number;
+  day: number;
+}
+
+export interface YearMonth {
+  year: number;
+  month: number;
+}
+
 export type ObservanceFilter = 'all' | 'tsog' | 'festivals';
 export type MoonPhase = 'full' | 'new' | 'first' | 'waxing' | 'waning';
 
@@ -150,6 +161,11 @@ export interface Core extends Localization {
   isoInZone(instantMs: number, zone?: string): IsoDate;
   todayIso(): IsoDate;
   addDays(day: IsoDate, n: number): IsoDate;
+  // The parts of a date the calendar covers; null for any other text or a year outside the range.
+  supportedDate(day: string): CivilDate | null;
+  // Steps that stay inside the covered years: null where the step would leave them.
+  shiftDay(day: IsoDate, n: number): IsoDate | null;
+  shiftMonth(year: number, month: number, n: number): YearMonth | null;
   moonPhase(tibetanDay: number): MoonPhase;
   dayRecordOf(day: IsoDate): DayRecord;
   todayRecord(): DayRecord;
@@ -194,6 +210,9 @@ export function wrapCore(raw: RawCore): Core {
     isoInZone: (instantMs, zone = '') => call('isoInZone', instantMs, zone),
     todayIso: () => call('todayIso'),
     addDays: (day, n) => call('addDays', day, n),
+    supportedDate: (day) => call('supportedDate', day),
+    shiftDay: (day, n) => call('shiftDay', day, n),
+    shiftMonth: (year, month, n) => call('shiftMonth', year, month, n),
     moonPhase: (tibetanDay) => call('moonPhase', tibetanDay),
     dayRecordOf: (day) => call('dayRecordOf', day),
     todayRecord: () => call('todayRecord'),
