@@ -6,3 +6,4 @@ cmake --build --preset wasm
 cmake --build --preset release --target zenmora-cal
 node ui/core/tests/engine-check.mjs build/wasm/ui/core build/release/cli/zenmora-cal
 node ui/core/tests/records-check.mjs build/wasm/ui/core build/release/cli/zenmora-cal
+node ui/core/tests/clock-check.mjs build/wasm/ui/core

@@ -443,6 +443,9 @@ EMSCRIPTEN_BINDINGS(zenmora_localization) {
 
 EMSCRIPTEN_BINDINGS(zenmora_core) {
     model::setZoneOffsets(std::make_shared<BrowserZoneOffsets>());
+    // The C library's clock counts seconds in a 32-bit time_t here, which wraps in January 2038;
+    // the browser's own clock counts milliseconds in a double.
+    model::setClock([] { return static_cast<std::int64_t>(std::floor(emscripten_date_now())); });
     emscripten::function("tibetanDate", &tibetanDate);
     emscripten::function("setTimeZone", &setTimeZone);
     emscripten::function("timeZone", &timeZone);
