@@ -104,6 +104,25 @@ export function makeFakeCore(today: IsoDate = '2025-03-13'): FakeCore {
     yearAttributesOf() {
       return { element: 'wood', animal: 'snake', number: 2152 };
     },
+    // The covered years are 807–3199, as in the core; dates are worked out in UTC.
+    supportedDate(text: string) {
+      const match = /^(\d{4})-(\d{2})-(\d{2})$/.exec(text);
+      if (!match) return null;
+      const [year, month, day] = match.slice(1).map(Number);
+      const date = new Date(Date.UTC(year, month - 1, day));
+      if (date.getUTCFullYear() !== year || date.getUTCMonth() !== month - 1 || date.getUTCDate() !== day) return null;
+      return year >= 807 && year <= 3199 ? { year, month, day } : null;
+    },
+    shiftDay(iso: IsoDate, n: number) {
+      if (!fake.supportedDate(iso)) return null;
+      const shifted = new Date(Date.parse(`${iso}T00:00:00Z`) + n * 86_400_000).toISOString().slice(0, 10);
+      return fake.supportedDate(shifted) ? shifted : null;
+    },
+    shiftMonth(year: number, month: number, n: number) {
+      const index = year * 12 + month - 1 + n;
+      const shifted = { year: Math.floor(index / 12), month: (((index % 12) + 12) % 12) + 1 };
+      return year >= 807 && year <= 3199 && shifted.year >= 807 && shifted.year <= 3199 ? shifted : null;
+    },
   };
   // Every other formatting operation answers with its own name and arguments.
   const fake = new Proxy(known as FakeCore, {

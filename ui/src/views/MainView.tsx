@@ -1,29 +1,130 @@
-// The main window until its calendar views exist: the today card, the title keeper, and the
-// signal that lets the shell show the window.
-import { useEffect } from 'preact/hooks';
-import { send } from '../bridge';
+// The main window: the board with today, the search and the five calendar views, or the drawer of
+// one day in its place. It holds what is shown (the view, the shown month and year, the week's
+// anchor, the open day), the window-wide keys and the "open-day" event from the panel.
+import { useEffect, useRef, useState } from 'preact/hooks';
+import type { IsoDate } from '../../core/core';
+import { listen, send } from '../bridge';
 import { useToday } from '../clock';
+import { useCore } from '../core-context';
+import { readStored, writeStored } from '../storage';
 import { useTitleKeeper } from '../title';
-import { TodayCard } from './TodayCard';
+import { Board } from './Board';
+import { DayDrawer } from './DayDrawer';
+import { currentShown, initialView, navigate, VIEW_KEY, VIEWS, type Shown, type ViewName } from './navigation';
+
+export const OPEN_DAY = 'open-day';
+// Exactly YYYY-MM-DD; anything else the panel might send is not a day to open.
+const ISO_PAYLOAD = /^\d{4}-\d{2}-\d{2}$/;
 
 let readySent = false;
 
+// Keys typed into a field belong to the field.
+function isTextEntry(target: EventTarget | null): boolean {
+  if (!(target instanceof HTMLElement)) return false;
+  if (target.isContentEditable || target instanceof HTMLTextAreaElement || target instanceof HTMLSelectElement) {
+    return true;
+  }
+  return target instanceof HTMLInputElement && !['checkbox', 'radio', 'button', 'submit', 'reset'].includes(target.type);
+}
+
+// The digit of Ctrl+1…5 (Super or Command accepted too), read from the key's place so that
+// layouts whose digit row needs Shift work the same.
+function viewShortcut(event: KeyboardEvent): ViewName | null {
+  if (!(event.ctrlKey || event.metaKey) || event.altKey || event.shiftKey) return null;
+  const digit = /^Digit([1-5])$/.exec(event.code)?.[1] ?? (/^[1-5]$/.test(event.key) ? event.key : null);
+  return digit ? VIEWS[Number(digit) - 1] : null;
+}
+
 export function MainView() {
-  useToday();
+  const core = useCore();
+  const today = useToday();
   useTitleKeeper();
+
+  const [view, setView] = useState<ViewName>(() => initialView(readStored(VIEW_KEY)));
+  const [shown, setShown] = useState<Shown>(() => currentShown(core, today));
+  const [openDay, setOpenDay] = useState<IsoDate | null>(null);
+  const scroll = useRef<HTMLDivElement>(null);
+
+  // The drawer opens at its top and the board comes back at its own (where the list then finds
+  // today); a step from day to day keeps the place, so the day buttons stay under the pointer.
+  const openAt = (day: IsoDate | null) => {
+    if (scroll.current) scroll.current.scrollTop = 0;
+    setOpenDay(day);
+  };
+
+  const choose = (next: ViewName) => {
+    setView(next);
+    writeStored(VIEW_KEY, next);
+  };
+
+  const step = (by: -1 | 1) => {
+    if (openDay !== null) {
+      const next = core.shiftDay(openDay, by);
+      if (next) setOpenDay(next);
+      return;
+    }
+    const moved = navigate(core, view, shown, by);
+    if (moved) setShown(moved);
+  };
+
+  // The listener is added once; it reaches the newest state through this reference.
+  const onKey = useRef<(event: KeyboardEvent) => void>(() => undefined);
+  onKey.current = (event) => {
+    if (event.defaultPrevented || isTextEntry(event.target)) return;
+    const shortcut = viewShortcut(event);
+    if (shortcut) {
+      event.preventDefault();
+      choose(shortcut);
+      return;
+    }
+    if (event.ctrlKey || event.metaKey || event.altKey || event.shiftKey) return;
+    if (event.key === 'Escape' && openDay !== null) openAt(null);
+    else if (event.key === 'ArrowLeft') step(-1);
+    else if (event.key === 'ArrowRight') step(1);
+  };
+  useEffect(() => {
+    const handler = (event: KeyboardEvent) => onKey.current(event);
+    window.addEventListener('keydown', handler);
+    return () => window.removeEventListener('keydown', handler);
+  }, []);
+
+  useEffect(
+    () =>
+      listen(OPEN_DAY, (payload) => {
+        if (typeof payload === 'string' && ISO_PAYLOAD.test(payload) && core.supportedDate(payload)) openAt(payload);
+      }),
+    [core],
+  );
+
   // Effects run after the browser has painted, so the shell shows a window that has content.
   useEffect(() => {
     if (readySent) return;
     readySent = true;
     send('frontend_ready');
   }, []);
+
   return (
     <div class="app">
       <div class="titlebar" />
-      <div class="scroll">
-        <div class="board">
-          <TodayCard />
-        </div>
+      <div class="scroll" ref={scroll}>
+        {openDay !== null ? (
+          <DayDrawer iso={openDay} open={setOpenDay} close={() => openAt(null)} />
+        ) : (
+          <Board
+            today={today}
+            view={view}
+            shown={shown}
+            choose={choose}
+            step={step}
+            backToCurrent={() => setShown(currentShown(core, today))}
+            openMonth={(month) => {
+              setShown((before) => ({ ...before, month }));
+              choose('list');
+            }}
+            open={openAt}
+            scroll={scroll}
+          />
+        )}
       </div>
     </div>
   );

@@ -1,0 +1,62 @@
+// The main window's board: everything above and around the chosen calendar view. It is made
+// afresh each time the day drawer closes, so the search starts empty and the list finds today.
+import type { RefObject } from 'preact';
+import { useMemo } from 'preact/hooks';
+import type { IsoDate } from '../../core/core';
+import { useCore } from '../core-context';
+import { GridView } from './GridView';
+import { ListView } from './ListView';
+import { BackToCurrent, NavigationHead, Tabs } from './NavigationHead';
+import { navigate, showsCurrent, viewDays, type Shown, type ViewName } from './navigation';
+import { SearchBox } from './SearchBox';
+import { TodayCard } from './TodayCard';
+import { UpcomingView } from './UpcomingView';
+import { WeekView } from './WeekView';
+import { WelcomeCard } from './WelcomeCard';
+import { YearView } from './YearView';
+
+interface Props {
+  today: IsoDate;
+  view: ViewName;
+  shown: Shown;
+  choose(view: ViewName): void;
+  step(by: -1 | 1): void;
+  backToCurrent(): void;
+  // A month of the shown year, opened as a list.
+  openMonth(month: number): void;
+  open(iso: IsoDate): void;
+  // The window's scrolling region, which the list centres on today.
+  scroll: RefObject<HTMLDivElement>;
+}
+
+export function Board({ today, view, shown, choose, step, backToCurrent, openMonth, open, scroll }: Props) {
+  const core = useCore();
+  // Asked of the core once per change of what is shown (or of the day, which moves the marks of
+  // today), not at every drawing.
+  const days = useMemo(() => viewDays(core, view, shown), [core, view, shown, today]);
+
+  return (
+    <div class="board">
+      <WelcomeCard />
+      {/* The update banner of the update service sits here, between the welcome card and the search. */}
+      <SearchBox today={today} open={open} />
+      <TodayCard />
+      <NavigationHead
+        view={view}
+        shown={shown}
+        days={days}
+        today={today}
+        canStep={(by) => navigate(core, view, shown, by) !== null}
+        step={step}
+      />
+      <Tabs view={view} choose={choose} />
+      {!showsCurrent(core, view, shown, today) && <BackToCurrent onClick={backToCurrent} />}
+      {days.view === 'grid' && <GridView days={days.days} open={open} />}
+      {days.view === 'list' && <ListView days={days.days} open={open} scroll={scroll} />}
+      {days.view === 'week' && <WeekView days={days.days} open={open} />}
+      {days.view === 'upcoming' && <UpcomingView days={days.days} today={today} open={open} />}
+      {days.view === 'year' && <YearView months={days.months} open={open} openMonth={openMonth} />}
+      {/* The settings area (foot-note) closes the board here: <Settings />. */}
+    </div>
+  );
+}

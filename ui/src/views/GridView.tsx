@@ -1,0 +1,72 @@
+// The month as a grid, weeks from Monday, with the month's practice days listed under it.
+import type { DayRecord, IsoDate } from '../../core/core';
+import { Card } from '../components/Card';
+import { DayRow } from '../components/DayRow';
+import { isFestivalDay, MONDAY_FIRST, mondayColumn, titlesOf } from '../components/observances';
+import { useCore } from '../core-context';
+import { useLocale } from '../locale';
+
+function cellClass(day: DayRecord): string {
+  if (day.isToday) return 'cell today';
+  return day.observances.length > 0 ? 'cell marked' : 'cell';
+}
+
+function blanks(count: number, side: string) {
+  return Array.from({ length: count }, (_, index) => <div class="cell" aria-hidden="true" key={`${side}-${index}`} />);
+}
+
+export function GridView({ days, open }: { days: DayRecord[]; open(iso: IsoDate): void }) {
+  const core = useCore();
+  const { t } = useLocale();
+  const leading = mondayColumn(days[0].weekday);
+  const trailing = (7 - ((leading + days.length) % 7)) % 7;
+  const practiceDays = days.filter((day) => day.observances.length > 0);
+  // The Tibetan months the days belong to, by number, in order of first appearance: a leap month
+  // and its main month share a number and are named once.
+  const tibetanMonths = [...new Set(days.map((day) => day.tibetanMonth))];
+  return (
+    <>
+      <Card>
+        <div class="grid">
+          {MONDAY_FIRST.map((weekday) => (
+            <div class="h" key={`h-${weekday}`}>
+              {core.weekdayShort(t, weekday)}
+              <span class="tib">{core.tibetanWeekdayScript(weekday).short}</span>
+            </div>
+          ))}
+          {blanks(leading, 'lead')}
+          {days.map((day) => (
+            <button type="button" class={cellClass(day)} key={day.iso} data-iso={day.iso} title={titlesOf(core, t, day)} onClick={() => open(day.iso)}>
+              <span class="w nums">{day.westernDay}</span>
+              <span class="under">
+                <span class="t nums">
+                  {day.tibetanDay}
+                  <span class="tib"> {core.tibetanNumerals(day.tibetanDay)}</span>
+                </span>
+                <span class="dots">
+                  {day.eclipse && <span class="dot eclipse" />}
+                  {day.observances.length > 0 && <span class={isFestivalDay(day) ? 'dot festival' : 'dot'} />}
+                </span>
+              </span>
+            </button>
+          ))}
+          {blanks(trailing, 'trail')}
+        </div>
+      </Card>
+      {practiceDays.length > 0 && (
+        <div class="month-days">
+          <Card>
+            {practiceDays.map((day) => (
+              <DayRow key={day.iso} day={day} t={t} open={open} compact />
+            ))}
+          </Card>
+        </div>
+      )}
+      <p class="month-line">
+        {t.t('grid.tibetanMonthLine', {
+          months: tibetanMonths.map((month) => `${month} (${core.tibetanMonthName(t, month)})`).join(' — '),
+        })}
+      </p>
+    </>
+  );
+}

@@ -1,0 +1,82 @@
+// The shown year at a glance: twelve small months with their festivals listed under each.
+import type { DayRecord, IsoDate } from '../../core/core';
+import { isFestival, isFestivalDay, MONDAY_FIRST, mondayColumn, titlesOf } from '../components/observances';
+import { useCore } from '../core-context';
+import { useLocale } from '../locale';
+
+function dayClass(day: DayRecord): string | undefined {
+  if (day.isToday) return 'today';
+  if (isFestivalDay(day)) return 'festival';
+  return day.observances.length > 0 ? 'marked' : undefined;
+}
+
+interface MiniProps {
+  days: DayRecord[];
+  open(iso: IsoDate): void;
+  openMonth(month: number): void;
+}
+
+function MiniMonth({ days, open, openMonth }: MiniProps) {
+  const core = useCore();
+  const { t } = useLocale();
+  const month = days[0].westernMonth;
+  const festivals = days.filter(isFestivalDay);
+  return (
+    <div class="mini" data-month={month}>
+      <h3>
+        <button type="button" class="month-link" onClick={() => openMonth(month)}>
+          {core.monthNominative(t, month)}
+        </button>
+      </h3>
+      <div class="g">
+        {MONDAY_FIRST.map((weekday) => (
+          <span class="initial" key={`i-${weekday}`}>
+            {core.weekdayInitial(t, weekday)}
+          </span>
+        ))}
+        {Array.from({ length: mondayColumn(days[0].weekday) }, (_, index) => (
+          <span class="blank" aria-hidden="true" key={`b-${index}`} />
+        ))}
+        {days.map((day) => (
+          <button
+            type="button"
+            key={day.iso}
+            class={dayClass(day)}
+            data-iso={day.iso}
+            title={titlesOf(core, t, day)}
+            onClick={() => open(day.iso)}
+          >
+            {day.westernDay}
+          </button>
+        ))}
+      </div>
+      {festivals.length > 0 && (
+        <ul class="mini-festivals">
+          {festivals.flatMap((day) =>
+            day.observances.filter(isFestival).map((observance) => (
+              <li key={`${day.iso}-${observance.key}`}>
+                <button type="button" data-iso={day.iso} onClick={() => open(day.iso)}>
+                  <span class="nums">{day.westernDay}</span> {core.observanceTitle(t, observance)}
+                </button>
+              </li>
+            )),
+          )}
+        </ul>
+      )}
+    </div>
+  );
+}
+
+export function YearView({ months, open, openMonth }: { months: DayRecord[][]; open(iso: IsoDate): void; openMonth(month: number): void }) {
+  const { t } = useLocale();
+  return (
+    <>
+      <div class="year">
+        {months.map((days) => (
+          <MiniMonth key={days[0].iso} days={days} open={open} openMonth={openMonth} />
+        ))}
+      </div>
+      <p class="year-legend">{t.t('year.legend')}</p>
+    </>
+  );
+}
