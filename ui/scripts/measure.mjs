@@ -9,6 +9,7 @@ import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import { fakeShell, launchChromium } from '../e2e/browser.mjs';
 import { servePage } from '../e2e/server.mjs';
+import { measureViews } from './measure-views.mjs';
 
 const dist = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'dist');
 const runs = Number(process.argv[2] ?? 15);
@@ -99,6 +100,7 @@ try {
         `core ready ${pick('coreReady')} ms, drawing the view ${pick('draw')} ms`,
     );
   }
+  await measureViews(browser, server.url, runs);
 } finally {
   await browser.close();
   await server.close();

@@ -1,0 +1,125 @@
+// How long the main window takes to answer the user with the core warm: switching to the year
+// view, a month step in the grid, a keystroke in the search. Each figure runs from the key or
+// input event to the new content laid out (a forced layout), which is what must fit into a frame;
+// beside it stands a reference measured in the same page: the same markup put in place as
+// static HTML and laid out, the floor of drawing that much on this machine and browser.
+// Printed, never asserted.
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+
+// Runs in the page: one interaction, timed to its content laid out, and the static reference.
+function pageProbe() {
+  // Preact draws in a microtask after the state changes; a message posted to the page's own port
+  // arrives after it, without a timer's clamping.
+  const nextTask = () =>
+    new Promise((resolve) => {
+      const channel = new MessageChannel();
+      channel.port1.onmessage = resolve;
+      channel.port2.postMessage(0);
+    });
+  const settle = async (done) => {
+    await nextTask();
+    if (!done()) throw new Error('the page did not draw the change');
+    return document.body.offsetHeight;
+  };
+  const key = (options) => window.dispatchEvent(new KeyboardEvent('keydown', { bubbles: true, cancelable: true, ...options }));
+  const ctrl = (digit) => key({ key: String(digit), code: `Digit${digit}`, ctrlKey: true });
+
+  // The markup of `selector` drawn again from static HTML in its place (the page's own element
+  // hidden meanwhile, and left to Preact untouched), timed the same way.
+  const reference = (selector) => {
+    const element = document.querySelector(selector);
+    const html = element.outerHTML;
+    element.style.display = 'none';
+    void document.body.offsetHeight;
+    const start = performance.now();
+    element.insertAdjacentHTML('afterend', html);
+    void document.body.offsetHeight;
+    const time = performance.now() - start;
+    element.nextElementSibling.remove();
+    element.style.display = '';
+    return time;
+  };
+
+  window.__measure = {
+    async yearSwitch() {
+      ctrl(2);
+      await settle(() => document.querySelector('.board > .card .row'));
+      const start = performance.now();
+      ctrl(5);
+      await settle(() => document.querySelector('.board > .year'));
+      return { time: performance.now() - start, reference: reference('.board > .year') };
+    },
+    async gridStep(direction) {
+      const title = document.querySelector('.head .title').textContent;
+      const start = performance.now();
+      key({ key: direction, code: direction });
+      await settle(() => document.querySelector('.head .title').textContent !== title);
+      return { time: performance.now() - start, reference: reference('.board > .card') };
+    },
+    async keystroke(text) {
+      const field = document.querySelector('.search input');
+      const start = performance.now();
+      field.value = text;
+      field.dispatchEvent(new InputEvent('input', { bubbles: true, data: text.slice(-1), inputType: 'insertText' }));
+      // Under two letters the list goes away.
+      await settle(() => (text.trim().length >= 2) === (document.querySelector('.search .results') !== null));
+      return { time: performance.now() - start, reference: text.trim().length >= 2 ? reference('.search .results') : null };
+    },
+    ctrl,
+    settle,
+  };
+}
+
+export async function measureViews(browser, url, runs) {
+  const context = await browser.newContext({ viewport: { width: 940, height: 780 }, timezoneId: 'Europe/Kyiv', locale: 'en-US' });
+  const page = await context.newPage();
+  await page.addInitScript(pageProbe);
+  await page.goto(url);
+  await page.locator('.board .tabs').waitFor();
+
+  // Cold: the first year view of the page (the core compiles its year functions and builds the
+  // year's eclipse table), then the core is warm.
+  const cold = await page.evaluate(() => window.__measure.yearSwitch());
+  const repeat = async (count, run) => {
+    const samples = [];
+    for (let i = 0; i < count; i += 1) samples.push(await run(i));
+    return samples;
+  };
+  await repeat(3, () => page.evaluate(() => window.__measure.yearSwitch()));
+  const year = await repeat(runs, () => page.evaluate(() => window.__measure.yearSwitch()));
+
+  await page.evaluate(async () => {
+    window.__measure.ctrl(1);
+    await window.__measure.settle(() => document.querySelector('.grid'));
+  });
+  const step = (i) => page.evaluate((direction) => window.__measure.gridStep(direction), i % 2 ? 'ArrowLeft' : 'ArrowRight');
+  await repeat(4, step);
+  const grid = await repeat(runs * 2, step);
+
+  // Three words typed letter by letter.
+  const queries = ['losar', 'dakini', 'guru'].flatMap((word) => [...word].map((_, i) => word.slice(0, i + 1)));
+  const type = (i) => page.evaluate((text) => window.__measure.keystroke(text), queries[i % queries.length]);
+  await repeat(queries.length, type);
+  const search = await repeat(runs * 2, type);
+  await context.close();
+
+  const line = (name, samples, aim) => {
+    const time = median(samples.map((sample) => sample.time));
+    const worst = Math.max(...samples.map((sample) => sample.time));
+    const reference = median(samples.flatMap((sample) => (sample.reference === null ? [] : [sample.reference])));
+    return (
+      `  ${name.padEnd(28)} median ${time.toFixed(2)} ms (worst ${worst.toFixed(2)}, aim: ${aim} ms); ` +
+      `the same markup drawn static: ${reference.toFixed(2)} ms, ratio ${(time / reference).toFixed(1)}`
+    );
+  };
+  console.log(`main window, core warm, medians of ${runs}+ events (event to new content laid out):`);
+  console.log(`  core warm-up: the first year view took ${cold.time.toFixed(1)} ms`);
+  console.log(line('switch to the year view', year, 16));
+  console.log(line('month step in the grid', grid, 8));
+  console.log(line('keystroke in the search', search, 8));
+}
