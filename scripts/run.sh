@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds Zenmora and starts it. In a desktop session the app simply runs there. On a machine without
-# a display it runs under Xvfb with a private session bus and a small status-area host, presses the
-# status item once, saves pictures of the main window and the panel under build/run/, prints the
-# status item's title and stops.
+# a display it runs under Xvfb with a private session bus and a small status-area host, saves
+# pictures under build/run/ of the main window as it starts, of its month grid and year view
+# (chosen with Ctrl+1 and Ctrl+5), of the panel (the status item pressed once) and of the day
+# drawer (the panel's today opened with Tab and Return), prints the status item's title and stops.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -58,15 +59,25 @@ wait_mapped() {
         sleep 0.2
     done
 }
-# The web view paints a moment after its window appears: a window of one or two colours shows
-# nothing yet.
-wait_drawn() {
-    local deadline=$((SECONDS + $2))
-    until (($("$tools/zenmora-e2e-x11" colours "$1") > 20)); do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.3
+# The web view paints a moment after its window appears, and again a moment after a key: the
+# picture is taken once the page area (below a title bar the system may draw) shows more than one
+# or two colours and two pictures in a row are the same.
+shot() { # shot <role> <file> <seconds>
+    local deadline=$((SECONDS + $3)) previous=$out/previous.png
+    rm -f "$previous"
+    while ((SECONDS < deadline)); do
+        sleep 0.5
+        "$tools/zenmora-e2e-x11" shot "$1" "$2" 2>/dev/null || continue
+        if (($("$tools/zenmora-e2e-x11" colours "$1" 0 60 4096 4096) > 20)) && cmp -s "$previous" "$2"; then
+            rm -f "$previous"
+            return 0
+        fi
+        cp "$2" "$previous"
     done
+    rm -f "$previous"
+    [[ -f $2 ]]
 }
+key() { "$tools/zenmora-e2e-x11" key "$1"; }
 
 echo "run: no display here; starting Zenmora under Xvfb with a private session bus"
 source shell/tests/e2e/desktop.sh
@@ -80,18 +91,31 @@ wait_for "$out/host.log" "^registered " 20 || die "the status item did not appea
 wait_mapped main 20 || die "the main window did not appear"
 # The title keeper sends the first title soon after the page starts.
 wait_for "$out/host.log" '^label [^…]' 15 || true
-wait_drawn main 20 || echo "run: the main window shows nothing yet" >&2
-sleep 1
-"$tools/zenmora-e2e-x11" shot main "$out/main.png" || die "no picture of the main window"
+shot main "$out/main.png" 40 || die "no picture of the main window"
+
+# The month grid and the year, chosen by their keys in the focused window; the pointer rests in
+# a corner, where it raises no tooltip.
+"$tools/zenmora-e2e-x11" move 0 1079
+"$tools/zenmora-e2e-x11" focus main
+key Control_L+1
+shot main "$out/main-grid.png" 20 || die "no picture of the month grid"
+key Control_L+5
+shot main "$out/main-year.png" 20 || die "no picture of the year view"
 
 # One press on the icon, as a status area at the top right of the screen would send it.
 echo "activate 1700 22" >&6
 wait_mapped panel 10 || die "the panel did not open"
-wait_drawn panel 20 || echo "run: the panel shows nothing yet" >&2
-sleep 1
-"$tools/zenmora-e2e-x11" shot panel "$out/panel.png" || die "no picture of the panel"
+shot panel "$out/panel.png" 20 || die "no picture of the panel"
 "$tools/zenmora-e2e-x11" shot-root "$out/screen.png" || true
 
+# The panel's first stop is its today; Return opens that day in the main window.
+key Tab
+key Return
+wait_mapped main 10 || die "the main window did not come back"
+sleep 1
+shot main "$out/drawer.png" 20 || die "no picture of the day drawer"
+
 title=$(sed -n 's/^label //p' "$out/host.log" | tail -n1)
-echo "run: pictures of the main window and the panel: $out/main.png, $out/panel.png"
+echo "run: pictures of the main window, its month grid and year view, the panel and a day drawer:"
+echo "     $out/main.png, $out/main-grid.png, $out/main-year.png, $out/panel.png, $out/drawer.png"
 echo "status item: $title"

@@ -3,11 +3,17 @@
 //   windows                list the top-level windows that carry a role: "<role> <mapped|unmapped> x y w h"
 //   close <role>           ask the window to close, as a window manager's close button does
 //   place <role> x y w h   move and resize the window, as a user dragging it does
-//   key <keysym>           press and release a key on the focused window
+//   key <keysym>[+<keysym>…]  press the keys in order and release them in reverse on the focused
+//                          window: Escape, Control_L+1, Tab
+//   click <role> <x> <y>   press and release the first pointer button at a point of the window
+//                          (window coordinates)
+//   move <x> <y>           move the pointer to a point of the screen (away from tooltips)
+//   focus <role>           give the window the keyboard focus, as a click on it does
 //   focused                the role of the window that has the keyboard focus, or "none"
 //   unfocus                take the keyboard focus away from every window, as a click elsewhere does
 //   shot <role> <file>     save the window's picture as a PNG
-//   colours <role>         how many different colours the window shows (1 or 2: nothing drawn yet)
+//   colours <role> [x y w h]  how many different colours the window (or that part of it) shows
+//                          (1 or 2: nothing drawn yet)
 //   shot-root <file>       save the whole screen
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -15,6 +21,7 @@
 #include <X11/extensions/XTest.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -78,13 +85,13 @@ std::optional<Found> byRole(Display* display, const std::string& role) {
     return std::nullopt;
 }
 
-int colours(Display* display, Window window, int width, int height) {
-    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+int colours(Display* display, Window window, int x, int y, int width, int height) {
+    XImage* image = XGetImage(display, window, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
                               AllPlanes, ZPixmap);
     if (image == nullptr) return 0;
     std::set<unsigned long> seen;
-    for (int y = 0; y < height && seen.size() < 1000; ++y)
-        for (int x = 0; x < width; ++x) seen.insert(XGetPixel(image, x, y));
+    for (int row = 0; row < height && seen.size() < 1000; ++row)
+        for (int column = 0; column < width; ++column) seen.insert(XGetPixel(image, column, row));
     XDestroyImage(image);
     return static_cast<int>(seen.size());
 }
@@ -115,7 +122,9 @@ bool save(Display* display, Window window, int width, int height, const char* fi
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s windows | close <role> | place <role> x y w h | key <keysym> | unfocus | shot <role> <file> | shot-root <file>\n",
+        std::fprintf(stderr, "usage: %s windows | close <role> | place <role> x y w h | key <keysym>[+<keysym>…] |"
+                     " click <role> <x> <y> | move <x> <y> | focus <role> | focused | unfocus |"
+                     " shot <role> <file> | shot-root <file>\n",
                      argv[0]);
         return 2;
     }
@@ -155,14 +164,47 @@ int main(int argc, char** argv) {
                               static_cast<unsigned>(std::atoi(argv[5])), static_cast<unsigned>(std::atoi(argv[6])));
         }
     } else if (command == "key" && argc == 3) {
-        const KeySym symbol = XStringToKeysym(argv[2]);
-        const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(display, symbol);
-        if (code == 0) {
-            std::fprintf(stderr, "no key %s\n", argv[2]);
+        std::vector<KeyCode> codes;
+        const std::string combination = argv[2];
+        for (std::size_t start = 0; start <= combination.size() && status == 0;) {
+            const std::size_t plus = combination.find('+', start + 1);
+            const std::string name = combination.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
+            const KeySym symbol = XStringToKeysym(name.c_str());
+            const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(display, symbol);
+            if (code == 0) {
+                std::fprintf(stderr, "no key %s\n", name.c_str());
+                status = 1;
+            }
+            codes.push_back(code);
+            if (plus == std::string::npos) break;
+            start = plus + 1;
+        }
+        if (status == 0) {
+            for (const KeyCode code : codes) XTestFakeKeyEvent(display, code, True, CurrentTime);
+            for (auto code = codes.rbegin(); code != codes.rend(); ++code) XTestFakeKeyEvent(display, *code, False, CurrentTime);
+        }
+    } else if (command == "click" && argc == 5) {
+        const auto window = byRole(display, argv[2]);
+        if (!window || !window->mapped) {
+            std::fprintf(stderr, "no mapped window %s\n", argv[2]);
             status = 1;
         } else {
-            XTestFakeKeyEvent(display, code, True, CurrentTime);
-            XTestFakeKeyEvent(display, code, False, CurrentTime);
+            const int x = window->x + std::atoi(argv[3]);
+            const int y = window->y + std::atoi(argv[4]);
+            XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+            XSync(display, False);
+            XTestFakeButtonEvent(display, 1, True, CurrentTime);
+            XTestFakeButtonEvent(display, 1, False, CurrentTime);
+        }
+    } else if (command == "move" && argc == 4) {
+        XTestFakeMotionEvent(display, -1, std::atoi(argv[2]), std::atoi(argv[3]), CurrentTime);
+    } else if (command == "focus" && argc == 3) {
+        const auto window = byRole(display, argv[2]);
+        if (!window || !window->mapped) {
+            std::fprintf(stderr, "no mapped window %s\n", argv[2]);
+            status = 1;
+        } else {
+            XSetInputFocus(display, window->id, RevertToParent, CurrentTime);
         }
     } else if (command == "focused") {
         Window focus = None;
@@ -192,9 +234,20 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "could not take a picture of %s\n", argv[2]);
             status = 1;
         }
-    } else if (command == "colours" && argc == 3) {
+    } else if (command == "colours" && (argc == 3 || argc == 7)) {
         const auto window = byRole(display, argv[2]);
-        std::printf("%d\n", window && window->mapped ? colours(display, window->id, window->width, window->height) : 0);
+        int count = 0;
+        if (window && window->mapped) {
+            int x = 0, y = 0, width = window->width, height = window->height;
+            if (argc == 7) {
+                x = std::atoi(argv[3]);
+                y = std::atoi(argv[4]);
+                width = std::min(std::atoi(argv[5]), window->width - x);
+                height = std::min(std::atoi(argv[6]), window->height - y);
+            }
+            if (x >= 0 && y >= 0 && width > 0 && height > 0) count = colours(display, window->id, x, y, width, height);
+        }
+        std::printf("%d\n", count);
     } else if (command == "shot-root" && argc == 3) {
         const Window root = DefaultRootWindow(display);
         XWindowAttributes attributes{};
