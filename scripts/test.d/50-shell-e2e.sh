@@ -1,6 +1,6 @@
-# The desktop shell end to end: the real binary with its test page under Xvfb, a private session
-# bus and a small desktop host.
+# The desktop shell end to end: the real binary with its test page, then with the real page built
+# by the page's stage, under Xvfb, a private session bus and a small desktop host.
 set -euo pipefail
 cmake --preset release >/dev/null
-cmake --build --preset release --target zenmora-e2e zenmora-e2e-host zenmora-e2e-x11
+cmake --build --preset release --target zenmora-e2e zenmora-e2e-app zenmora-e2e-host zenmora-e2e-x11
 bash shell/tests/e2e/e2e.sh build/release

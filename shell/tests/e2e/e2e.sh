@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# End-to-end test of the shell: the real binary with the test page, under Xvfb with a private
-# session bus, a small desktop host and a temporary home. Usage: e2e.sh <build directory>
+# End-to-end test of the shell: the real binary with the test page, then with the real page (and a
+# probe that reports what it shows), under Xvfb with a private session bus, a small desktop host and
+# a temporary home. Usage: e2e.sh <build directory>
 set -uo pipefail
 
 build=${1:?usage: e2e.sh <build directory>}
 shell_bin=$build/shell/src/linux/zenmora-e2e
 host_bin=$build/shell/tests/e2e/zenmora-e2e-host
 x11=$build/shell/tests/e2e/zenmora-e2e-x11
-for program in "$shell_bin" "$host_bin" "$x11"; do
+app_bin=$build/shell/tests/e2e/zenmora-e2e-app
+for program in "$shell_bin" "$host_bin" "$x11" "$app_bin"; do
     [[ -x $program ]] || { echo "e2e: $program is not built" >&2; exit 1; }
 done
 
@@ -60,6 +62,16 @@ wait_focus() {
         sleep 0.1
     done
 }
+# The probe's reports in the real page: "E2E <role> <what> <value>".
+last_said() { sed -n "s/^.*E2E $2 $3 //p" "$1" | tail -n1; }
+# wait_said <log> <role> <what> <value> <seconds>: until the last report of <what> is <value>.
+wait_said() {
+    local deadline=$((SECONDS + $5))
+    until [[ $(last_said "$1" "$2" "$3") == "$4" ]]; do
+        ((SECONDS < deadline)) || { echo "    $2 $3 is '$(last_said "$1" "$2" "$3")'"; return 1; }
+        sleep 0.1
+    done
+}
 alive() { kill -0 "$1" 2>/dev/null; }
 
 start_desktop "$work" "$host_bin" || exit 1
@@ -75,20 +87,20 @@ chmod +x "$work/bin/xdg-open"
 export PATH=$work/bin:$PATH NO_AT_BRIDGE=1 ZENMORA_PAGE_CONSOLE=1
 unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
 
-# start_shell <name> [arguments...]: the shell in a home of its own; sets shell_pid.
+# start_shell <name> <program> [arguments...]: the shell in a home of its own; sets shell_pid.
 start_shell() {
-    local name=$1
-    shift
+    local name=$1 program=$2
+    shift 2
     mkdir -p "$work/$name/home" "$work/$name/run"
     chmod 700 "$work/$name/run"
     HOME=$work/$name/home XDG_RUNTIME_DIR=$work/$name/run ZM_E2E_OPENED=$work/$name/opened.txt \
-        "$shell_bin" "$@" >"$work/$name/shell.log" 2>&1 &
+        "$program" "$@" >"$work/$name/shell.log" 2>&1 &
     shell_pid=$!
     pids+=("$shell_pid")
 }
 
 echo "normal start"
-start_shell normal
+start_shell normal "$shell_bin"
 log=$work/normal/shell.log
 check "both pages load hidden" \
     eval 'wait_for "$log" "E2E main start visibility hidden" 20 && wait_for "$log" "E2E panel start visibility hidden" 20'
@@ -233,7 +245,7 @@ else
 fi
 
 echo "quiet start"
-start_shell quiet --autostart
+start_shell quiet "$shell_bin" --autostart
 log=$work/quiet/shell.log
 started=$SECONDS
 check "both pages load" \
@@ -246,6 +258,30 @@ check "the quiet start's item registers" wait_for "$work/host.log" "registered o
 host activate 960 20
 check "the panel still opens from the icon" wait_state panel "mapped 770 6 380 620" 10
 check "the main window stays hidden" is_state main unmapped
+kill "$shell_pid" 2>/dev/null
+wait "$shell_pid" 2>/dev/null
+
+echo "the real page"
+start_shell app "$app_bin"
+log=$work/app/shell.log
+check "the main window shows its board" eval 'wait_state main mapped 30 && wait_said "$log" main drawer none 30'
+"$x11" move 0 1079
+"$x11" focus main
+"$x11" key Control_L+5
+check "Ctrl+5 in the main window chooses the year view" wait_said "$log" main view year 20
+host activate 1000 300
+wait_state panel "mapped 810 286" 10
+check "the panel shows an upcoming practice day" wait_for "$log" "E2E panel row " 30
+read -r row_iso row_x row_y <<<"$(last_said "$log" panel row)"
+"$x11" click panel "$row_x" "$row_y"
+check "pressing the panel's row of $row_iso puts the panel away" wait_state panel unmapped 10
+check "and opens that day in the main window" eval 'wait_said "$log" main drawer "$row_iso" 20 && is_state main mapped'
+"$x11" focus main
+"$x11" key Right
+check "the right arrow steps to the next day" wait_said "$log" main drawer "$(date -u -d "$row_iso + 1 day" +%F)" 10
+"$x11" key Escape
+check "Escape closes the drawer on the year view" \
+    eval 'wait_said "$log" main drawer none 10 && [[ $(last_said "$log" main view) == year ]]'
 kill "$shell_pid" 2>/dev/null
 wait "$shell_pid" 2>/dev/null
 
