@@ -444,3 +444,46 @@ describe('inside the shell', () => {
     await context.close();
   });
 });
+
+describe('the look', () => {
+  // Both languages, both schemes, the widest board and the narrowest window: every view and a
+  // drawer, with nothing wider than its box. The pictures land in e2e/out/ to be looked at.
+  const looks = [
+    ['en-US', 'light', 940],
+    ['uk-UA', 'dark', 940],
+    ['uk-UA', 'light', 380],
+    ['en-US', 'dark', 380],
+  ];
+  const overflowing = (page) =>
+    page.evaluate(() =>
+      [
+        document.querySelector('.scroll'),
+        ...document.querySelectorAll('.head, .tabs, .card, .cell, .mini, .row, .results button, .fact, .step, .eclipse-box'),
+      ]
+        .filter((element) => element.scrollWidth > element.clientWidth + 1)
+        .map((element) => `${element.className} ${element.dataset?.iso ?? ''} ${element.scrollWidth}>${element.clientWidth}`),
+    );
+
+  for (const [languages, colorScheme, width] of looks) {
+    it(`fits in ${languages}, ${colorScheme}, ${width} wide`, async () => {
+      const { page, context, problems } = await mainWindow({ languages, colorScheme, viewport: { width, height: 780 } });
+      const name = `main-${languages.slice(0, 2)}-${colorScheme}-${width}`;
+      for (const [digit, view] of ['grid', 'list', 'week', 'upcoming', 'year'].entries()) {
+        await page.keyboard.press(`Control+${digit + 1}`);
+        await page.locator(`.tabs button[data-view="${view}"][aria-pressed="true"]`).waitFor();
+        assert.deepEqual(await overflowing(page), [], view);
+        await page.locator('.scroll').evaluate((element) => (element.scrollTop = 0));
+        await page.screenshot({ path: path.join(out, `${name}-${view}.png`) });
+      }
+      await page.locator('.search input').fill(languages.startsWith('uk') ? 'да' : 'da');
+      assert.deepEqual(await overflowing(page), [], 'search');
+      await page.screenshot({ path: path.join(out, `${name}-search.png`) });
+      await page.locator('.search .results button').first().click();
+      await page.locator('.drawer').waitFor();
+      assert.deepEqual(await overflowing(page), [], 'drawer');
+      await page.screenshot({ path: path.join(out, `${name}-drawer.png`), fullPage: true });
+      assert.deepEqual(problems, []);
+      await context.close();
+    });
+  }
+});
