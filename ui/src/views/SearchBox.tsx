@@ -1,5 +1,5 @@
 // The search over the coming festivals and practice days, by their titles in the window's language.
-import { useMemo, useState } from 'preact/hooks';
+import { useEffect, useMemo, useState } from 'preact/hooks';
 import type { IsoDate } from '../../core/core';
 import { useCore } from '../core-context';
 import { useLocale } from '../locale';
@@ -17,30 +17,44 @@ interface Entry {
   folded: string;
 }
 
+interface Index {
+  // The language and the day it was made for.
+  made: string;
+  entries: Entry[];
+}
+
 export function SearchBox({ today, open }: { today: IsoDate; open(iso: IsoDate): void }) {
   const core = useCore();
   const { t } = useLocale();
   const [text, setText] = useState('');
 
   const fold = (value: string) => value.toLocaleLowerCase(t.locale);
-  // Built when the box is made, again in another language, and on a new day (yesterday's entries
-  // would count down to a day already past); one entry per observance, in date order.
-  const index = useMemo<Entry[]>(
-    () =>
-      core.upcomingDays(INDEX_DAYS, INDEX_HORIZON_DAYS).flatMap((day) =>
-        day.observances.map((observance) => {
-          const title = core.observanceTitle(t, observance);
-          return { iso: day.iso, title, folded: fold(title) };
-        }),
-      ),
-    [core, t, today],
-  );
+  // One entry per observance, in date order, for the window's language and today: made again in
+  // another language and on a new day (yesterday's entries would count down to a day past).
+  const made = `${t.locale} ${today}`;
+  const build = (): Index => ({
+    made,
+    entries: core.upcomingDays(INDEX_DAYS, INDEX_HORIZON_DAYS).flatMap((day) =>
+      day.observances.map((observance) => {
+        const title = core.observanceTitle(t, observance);
+        return { iso: day.iso, title, folded: fold(title) };
+      }),
+    ),
+  });
+  // Made just after the box is drawn, so the window's first picture does not wait for 400 days of
+  // records; a query typed before that makes it at once.
+  const [index, setIndex] = useState<Index | null>(null);
+  useEffect(() => {
+    const timer = setTimeout(() => setIndex(build()), 0);
+    return () => clearTimeout(timer);
+  }, [core, made]);
 
   const query = fold(text.trim());
-  const matches = useMemo(
-    () => (query.length < MIN_QUERY ? [] : index.filter((entry) => entry.folded.includes(query)).slice(0, MAX_MATCHES)),
-    [index, query],
-  );
+  const matches = useMemo(() => {
+    if (query.length < MIN_QUERY) return [];
+    const entries = (index?.made === made ? index : build()).entries;
+    return entries.filter((entry) => entry.folded.includes(query)).slice(0, MAX_MATCHES);
+  }, [index, made, query]);
 
   const choose = (iso: IsoDate) => {
     setText('');
