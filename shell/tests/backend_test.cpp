@@ -5,6 +5,7 @@
 #include "shell/src/linux/bridge_script.hpp"
 #include "shell/src/linux/desktop_notifications.hpp"
 #include "shell/src/linux/icons.hpp"
+#include "shell/src/linux/monitors.hpp"
 #include "shell/src/linux/status_item.hpp"
 
 namespace zenmora::shell::linux_backend {
@@ -88,6 +89,52 @@ TEST(Notifications, TextReachesTheServerAsLettersNotMarkup) {
         SCOPED_TRACE(text);
         EXPECT_EQ(notificationMarkup(text), markup);
     }
+}
+
+TEST(WorkArea, EachMonitorLosesOnlyTheStrutsThatReachIntoIt) {
+    // Two monitors side by side on a 3200 x 1080 screen; the one on the right is 1024 high.
+    const Size screen{3200, 1080};
+    const Rect left{0, 0, 1920, 1080};
+    const Rect right{1920, 0, 1280, 1024};
+    constexpr double all = 1 << 30;
+    struct Case {
+        const char* what;
+        std::vector<Strut> struts;
+        Rect leftArea;
+        Rect rightArea;
+    };
+    const Case cases[] = {
+        {"no bars", {}, left, right},
+        {"top bar on the right monitor",
+         {{.top = 26, .topStartX = 1920, .topEndX = 3199}}, left, {1920, 26, 1280, 998}},
+        {"bottom bar on the shorter monitor counts from the screen's bottom",
+         {{.bottom = 86, .bottomStartX = 1920, .bottomEndX = 3199}}, left, {1920, 0, 1280, 994}},
+        {"left bar on the left monitor", {{.left = 40, .leftStartY = 0, .leftEndY = 1079}},
+         {40, 0, 1880, 1080}, right},
+        {"right bar on the right monitor", {{.right = 48, .rightStartY = 0, .rightEndY = 1023}}, left,
+         {1920, 0, 1232, 1024}},
+        {"a strut without spans reserves the whole edge",
+         {{.top = 26, .topStartX = 0, .topEndX = all}}, {0, 26, 1920, 1054}, {1920, 26, 1280, 998}},
+        {"two bars on one monitor",
+         {{.top = 30, .topStartX = 0, .topEndX = 1919}, {.bottom = 40, .bottomStartX = 0, .bottomEndX = 1919}},
+         {0, 30, 1920, 1010}, right},
+        {"a strut that leaves nothing is ignored", {{.top = 2000, .topStartX = 0, .topEndX = 1919}}, left,
+         right},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [monitor, expected] : {std::pair{left, c.leftArea}, std::pair{right, c.rightArea}}) {
+            const Rect area = clearOfStruts(monitor, monitor, screen, c.struts);
+            EXPECT_EQ(area.x, expected.x);
+            EXPECT_EQ(area.y, expected.y);
+            EXPECT_EQ(area.width, expected.width);
+            EXPECT_EQ(area.height, expected.height);
+        }
+    }
+    // The desktop's own work area counts as well.
+    const Rect area = clearOfStruts(left, {0, 0, 3200, 1050}, screen, {});
+    EXPECT_EQ(area.height, 1050);
+    EXPECT_EQ(area.width, 1920);
 }
 
 TEST(BridgeScript, CarriesTheLabelAndThePermission) {

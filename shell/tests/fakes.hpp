@@ -39,6 +39,8 @@ public:
     std::set<WindowLabel> windows{WindowLabel::main, WindowLabel::panel};
     std::map<WindowLabel, bool> visible{{WindowLabel::main, false}, {WindowLabel::panel, false}};
     std::optional<Size> panelSize = Size{760, 1240};
+    // One 3840 x 2160 monitor with a 64-pixel bar along its top.
+    std::vector<Monitor> screens{{{0, 0, 3840, 2160}, {0, 64, 3840, 2096}}};
     std::vector<std::function<void()>> threads;
     std::optional<int> exitStatus;
     std::vector<std::string> opened;
@@ -78,6 +80,7 @@ public:
         return visible[label];
     }
     std::optional<Size> windowOuterSize(WindowLabel) override { return panelSize; }
+    std::vector<Monitor> monitors() override { return screens; }
 
     Outcome spawnDetached(std::function<void()> work) override {
         if (failing.contains("spawn")) return Outcome::failure("spawn failed");

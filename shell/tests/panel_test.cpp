@@ -24,7 +24,7 @@ namespace {
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
 
-TEST(PanelPlacement, CentresUnderTheIconWithinTheLeftMargin) {
+TEST(PanelPlacement, WithoutMonitorsCentresUnderTheIconWithinTheLeftMargin) {
     struct Case {
         const char* what;
         IconRect icon;
@@ -50,6 +50,85 @@ TEST(PanelPlacement, CentresUnderTheIconWithinTheLeftMargin) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(placePanel(c.icon, c.width), c.expected);
+    }
+    EXPECT_EQ(placePanel(IconRect{2400, 0, 44, 44}, Size{760, 1240}, {}), (PanelPosition{2042, 8}));
+}
+
+// A host gives only the pressed point; the icon is the 44-pixel square around it.
+IconRect pressAt(double x, double y) {
+    return {x - 22, y - 22, 44, 44};
+}
+
+TEST(PanelPlacement, StaysInTheWorkAreaOfThePressedMonitorAndOffItsBar) {
+    const Rect screen{0, 0, 1600, 1000};
+    const Size panel{380, 620};
+    struct Case {
+        const char* what;
+        std::vector<Monitor> monitors;
+        IconRect icon;
+        PanelPosition expected;
+    };
+    const Case cases[] = {
+        // Bars that reserve room: the panel is flush with the work area, away from the bar.
+        {"top bar, icon near the right end", {{screen, {0, 26, 1600, 974}}}, pressAt(1520, 13), {1212, 26}},
+        {"top bar, icon at the left end", {{screen, {0, 26, 1600, 974}}}, pressAt(10, 13), {8, 26}},
+        {"top bar, icon in the middle", {{screen, {0, 26, 1600, 974}}}, pressAt(800, 13), {610, 26}},
+        {"bottom bar, icon near the right end", {{screen, {0, 0, 1600, 974}}}, pressAt(1520, 987), {1212, 354}},
+        {"bottom bar, icon at the left end", {{screen, {0, 0, 1600, 974}}}, pressAt(5, 990), {8, 354}},
+        {"left bar", {{screen, {40, 0, 1560, 1000}}}, pressAt(20, 500), {40, 190}},
+        {"left bar, icon near the top", {{screen, {40, 0, 1560, 1000}}}, pressAt(20, 30), {40, 8}},
+        {"left bar, icon near the bottom", {{screen, {40, 0, 1560, 1000}}}, pressAt(20, 990), {40, 372}},
+        {"right bar", {{screen, {0, 0, 1560, 1000}}}, pressAt(1580, 500), {1180, 190}},
+        {"right bar, icon near the bottom", {{screen, {0, 0, 1560, 1000}}}, pressAt(1580, 999), {1180, 372}},
+        {"top and left bars, icon in the corner", {{screen, {40, 26, 1560, 974}}}, pressAt(20, 13), {48, 26}},
+        // Bars that reserve no room: the nearest edge holds the bar, the panel keeps clear of the icon.
+        {"no room, top", {{screen, screen}}, pressAt(1520, 13), {1212, 35}},
+        {"no room, upper half", {{screen, screen}}, pressAt(700, 300), {510, 322}},
+        {"no room, bottom", {{screen, screen}}, pressAt(1520, 987), {1212, 345}},
+        {"no room, lower half", {{screen, screen}}, pressAt(700, 700), {510, 58}},
+        {"no room, left", {{screen, screen}}, pressAt(13, 500), {35, 190}},
+        {"no room, right", {{screen, screen}}, pressAt(1587, 500), {1185, 190}},
+        {"no work area reported", {{screen, {}}}, pressAt(1520, 13), {1212, 35}},
+        // The panel does not fit: it starts at the work area's edge next to the bar.
+        {"small screen, top bar", {{{0, 0, 800, 600}, {0, 30, 800, 570}}}, pressAt(400, 15), {210, 30}},
+        {"small screen, bottom bar", {{{0, 0, 800, 600}, {0, 0, 800, 570}}}, pressAt(400, 585), {210, 0}},
+        {"narrow screen", {{{0, 0, 300, 600}, {0, 30, 300, 570}}}, pressAt(150, 15), {8, 30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(placePanel(c.icon, panel, c.monitors), c.expected);
+    }
+}
+
+TEST(PanelPlacement, OnASecondMonitorStaysOnIt) {
+    const Size panel{380, 620};
+    // The primary on the left with a bottom bar; a second one on its right with a top bar; a third on
+    // the left of the primary, in negative coordinates, with a left bar.
+    const Monitor primary{{0, 0, 1920, 1080}, {0, 0, 1920, 1048}};
+    const Monitor right{{1920, 0, 1280, 1024}, {1920, 30, 1280, 994}};
+    const Monitor rightNoRoom{{1920, 0, 1280, 1024}, {1920, 0, 1280, 1024}};
+    const Monitor left{{-1280, 56, 1280, 1024}, {-1250, 56, 1250, 1024}};
+    const Monitor leftRightBar{{-1280, 56, 1280, 1024}, {-1280, 56, 1250, 1024}};
+    struct Case {
+        const char* what;
+        std::vector<Monitor> monitors;
+        IconRect icon;
+        PanelPosition expected;
+    };
+    const Case cases[] = {
+        {"top bar of the right monitor", {primary, right}, pressAt(3150, 15), {2812, 30}},
+        {"the right monitor's bar reserves no room", {primary, rightNoRoom}, pressAt(3150, 15), {2812, 37}},
+        {"bottom bar of the primary, next to the right monitor", {primary, right}, pressAt(1900, 1064), {1532, 428}},
+        {"bottom bar of the right monitor", {primary, {{1920, 0, 1280, 1024}, {1920, 0, 1280, 994}}},
+         pressAt(2000, 1010), {1928, 374}},
+        {"left bar of the monitor on the left", {left, primary}, pressAt(-1270, 500), {-1250, 190}},
+        {"right bar of the monitor on the left, at the seam", {primary, leftRightBar}, pressAt(-10, 800),
+         {-410, 452}},
+        {"a point off every monitor goes to the nearest", {primary, rightNoRoom}, pressAt(2500, 1050), {2310, 404}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(placePanel(c.icon, panel, c.monitors), c.expected);
     }
 }
 
@@ -84,7 +163,7 @@ TEST_F(PanelPresses, EveryButtonOpensAndClosesThePanel) {
         platform.calls.clear();
         clock.current += 1s;
         shell.panel().togglePanel(press(button));
-        EXPECT_EQ(panelCalls(), (std::vector<std::string>{"move panel 2042 8", "show panel", "focus panel"}));
+        EXPECT_EQ(panelCalls(), (std::vector<std::string>{"move panel 2042 64", "show panel", "focus panel"}));
         EXPECT_TRUE(panelShown());
         shell.panel().togglePanel(press(button));
         EXPECT_FALSE(panelShown());
@@ -152,7 +231,7 @@ TEST_F(PanelPresses, EachFailingStepIsIgnoredOnItsOwn) {
         platform.failing = {failing};
         platform.visible[WindowLabel::panel] = false;
         shell.panel().togglePanel(press());
-        EXPECT_EQ(panelCalls(), (std::vector<std::string>{"move panel 2042 8", "show panel", "focus panel"}));
+        EXPECT_EQ(panelCalls(), (std::vector<std::string>{"move panel 2042 64", "show panel", "focus panel"}));
     }
 }
 
@@ -160,13 +239,13 @@ TEST_F(PanelPresses, FailedVisibilityQueryCountsAsHidden) {
     platform.failing = {"visible"};
     platform.visible[WindowLabel::panel] = true;
     shell.panel().togglePanel(press());
-    EXPECT_EQ(panelCalls(), (std::vector<std::string>{"move panel 2042 8", "show panel", "focus panel"}));
+    EXPECT_EQ(panelCalls(), (std::vector<std::string>{"move panel 2042 64", "show panel", "focus panel"}));
 }
 
 TEST_F(PanelPresses, UnreadableSizeUsesTheFallbackHalfWidth) {
     platform.panelSize.reset();
     shell.panel().togglePanel(press());
-    EXPECT_EQ(panelCalls().front(), "move panel 2242 8");
+    EXPECT_EQ(panelCalls().front(), "move panel 2242 64");
 }
 
 TEST_F(PanelPresses, NoPanelWindowMeansNothingHappens) {

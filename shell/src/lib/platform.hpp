@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shell/src/lib/identity.hpp"
 #include "shell/src/lib/outcome.hpp"
@@ -14,6 +15,23 @@ namespace zenmora::shell {
 struct Size {
     double width = 0;
     double height = 0;
+};
+
+struct Rect {
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+
+    double right() const { return x + width; }
+    double bottom() const { return y + height; }
+    bool contains(double px, double py) const { return px >= x && px < right() && py >= y && py < bottom(); }
+};
+
+// A monitor and the part of it that the desktop's bars and docks leave to windows.
+struct Monitor {
+    Rect geometry;
+    Rect workArea;
 };
 
 // What the shell's logic asks of the desktop. Window operations may be called from any thread; the
@@ -30,6 +48,8 @@ public:
     virtual Outcome moveWindow(WindowLabel label, int x, int y) = 0;
     virtual std::optional<bool> isWindowVisible(WindowLabel label) = 0;
     virtual std::optional<Size> windowOuterSize(WindowLabel label) = 0;
+    // Every monitor, in the coordinates of the status item's events; empty when they cannot be read.
+    virtual std::vector<Monitor> monitors() = 0;
 
     // Starts `work` on a thread of its own that nobody joins.
     virtual Outcome spawnDetached(std::function<void()> work) = 0;

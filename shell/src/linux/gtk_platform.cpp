@@ -12,6 +12,7 @@
 #endif
 
 #include "shell/src/linux/bridge_script.hpp"
+#include "shell/src/linux/monitors.hpp"
 #include "shell/src/linux/page_scheme.hpp"
 
 namespace zenmora::shell::linux_backend {
@@ -409,6 +410,10 @@ std::optional<Size> GtkPlatform::windowOuterSize(WindowLabel label) {
         const int scale = std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(target)));
         return Size{static_cast<double>(width) * scale, static_cast<double>(height) * scale};
     });
+}
+
+std::vector<Monitor> GtkPlatform::monitors() {
+    return onMainThread([] { return desktopMonitors(); });
 }
 
 Outcome GtkPlatform::spawnDetached(std::function<void()> work) {

@@ -54,6 +54,7 @@ public:
     Outcome moveWindow(WindowLabel label, int x, int y) override;
     std::optional<bool> isWindowVisible(WindowLabel label) override;
     std::optional<Size> windowOuterSize(WindowLabel label) override;
+    std::vector<Monitor> monitors() override;
     Outcome spawnDetached(std::function<void()> work) override;
     void exitProcess(int status) override;
     Outcome openExternal(const std::string& target) override;
