@@ -170,27 +170,56 @@ check "its pixmap is the 44 x 44 lotus" grep -qE '^icon 44x44 [1-9][0-9]*$' "$wo
 check "its label starts as …" grep -qxF "label …" "$work/host.log"
 check "the page's title replaces it" wait_for "$work/host.log" "label 15 · Chotrul" 10
 check "a lone UTF-16 surrogate in a title becomes U+FFFD" grep -qxF "label 15 �" "$work/host.log"
-# A press at (1000, 300): the icon is the 44 x 44 square around it, the 380-wide panel centres under
-# it and its top is 8 below the square's top: (1000 - 190, 300 - 22 + 8).
+# A press at (1000, 300) with no status bar reserving room: the icon is the 44 x 44 square around
+# the point, the bar lies along the nearest edge (the top), and the 380-wide panel centres under the
+# point, clear of the square: (1000 - 190, 300 + 22).
 host activate 1000 300
-check "a press shows the panel at the computed place" wait_state panel "mapped 810 286 380 620" 10
+check "a press shows the panel at the computed place" wait_state panel "mapped 810 322 380 620" 10
 host activate 1000 300
 check "a second press hides it" wait_state panel unmapped 10
 sleep 0.4
 host secondary 1600 40
-check "the middle button opens it too, placed afresh" wait_state panel "mapped 1410 26 380 620" 10
+check "the middle button opens it too, placed afresh" wait_state panel "mapped 1410 62 380 620" 10
 "$x11" key Escape
 check "Escape in the panel hides it" wait_state panel unmapped 10
 sleep 0.4
 host context 100 12
-check "the right button opens it, kept 8 from the left edge" wait_state panel "mapped 8 -2 380 620" 10
+check "the right button opens it, kept 8 from the left edge" wait_state panel "mapped 8 34 380 620" 10
 host context 100 12
 check "and closes it" wait_state panel unmapped 10
 sleep 0.4
 host activate 1000 300
-wait_state panel "mapped 810 286" 10
+wait_state panel "mapped 810 322" 10
 "$x11" unfocus
 check "the panel's loss of focus hides it" wait_state panel unmapped 10
+
+# A status bar along each edge of the 1920 x 1080 screen reserves its room with a strut, as the
+# desktops' panels do. The panel opens next to the bar, inside the rest of the screen, and a second
+# press on the icon closes it.
+placements=(
+    # edge thickness press-x press-y panel's place
+    "top 26 1840 13 1532 26"
+    "top 26 30 13 8 26"
+    "bottom 30 1840 1065 1532 430"
+    "bottom 30 960 1070 770 430"
+    "left 40 20 540 40 230"
+    "left 40 20 1070 40 452"
+    "right 40 1900 20 1500 8"
+    "right 40 1900 540 1500 230"
+)
+for placement in "${placements[@]}"; do
+    read -r edge thickness px py want_x want_y <<<"$placement"
+    host bar "$edge" "$thickness"
+    wait_for "$work/host.log" "bar $edge" 5
+    sleep 0.4
+    host activate "$px" "$py"
+    check "bar $edge, press at ($px, $py): the panel at ($want_x, $want_y), off the bar" \
+        wait_state panel "mapped $want_x $want_y 380 620" 10
+    host activate "$px" "$py"
+    wait_state panel unmapped 10 || fail "a second press closes the panel (bar $edge)"
+done
+host bar none
+sleep 0.4
 host drop-watcher
 host watcher
 check "a watcher that appears gets the item registered again" \
@@ -256,7 +285,7 @@ check "no window appears with --autostart, also after the first-show delay" \
     eval '! grep -qF "visibility visible" "$log" && is_state main unmapped && is_state panel unmapped'
 check "the quiet start's item registers" wait_for "$work/host.log" "registered org.kde.StatusNotifierItem-$shell_pid-1" 10
 host activate 960 20
-check "the panel still opens from the icon" wait_state panel "mapped 770 6 380 620" 10
+check "the panel still opens from the icon" wait_state panel "mapped 770 42 380 620" 10
 check "the main window stays hidden" is_state main unmapped
 kill "$shell_pid" 2>/dev/null
 wait "$shell_pid" 2>/dev/null

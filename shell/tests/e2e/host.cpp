@@ -9,7 +9,11 @@
 // and takes commands, one per line, on its standard input:
 //   activate <x> <y> | secondary <x> <y> | context <x> <y>   call the item as a host does on a press
 //   drop-watcher | watcher                                    give up or take the watcher's name
+//   bar <top|bottom|left|right> <thickness> | bar none        a status bar along that screen edge
+//                                                             that reserves its room, as panels do
 // It ends when its standard input closes.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <gio/gio.h>
 
 #include <cstdio>
@@ -59,6 +63,8 @@ struct Host {
     std::string itemService;
     std::string itemPath;
     guint labelSubscription = 0;
+    Display* display = nullptr;
+    Window bar = 0;
 };
 
 void say(const std::string& line) {
@@ -201,6 +207,55 @@ void onNotificationsCall(GDBusConnection*, const gchar*, const gchar*, const gch
     }
 }
 
+// A dock window along one edge of the screen with the strut that reserves its room.
+bool placeBar(Host& host, const std::string& edge, int thickness) {
+    if (host.display == nullptr) host.display = XOpenDisplay(nullptr);
+    Display* display = host.display;
+    if (display == nullptr) return false;
+    if (host.bar != 0) {
+        XDestroyWindow(display, host.bar);
+        host.bar = 0;
+    }
+    if (edge == "none") {
+        XSync(display, False);
+        return true;
+    }
+    const int width = DisplayWidth(display, DefaultScreen(display));
+    const int height = DisplayHeight(display, DefaultScreen(display));
+    long strut[12] = {};
+    int x = 0, y = 0, w = width, h = height;
+    if (edge == "top") {
+        h = thickness;
+        strut[2] = thickness, strut[8] = 0, strut[9] = width - 1;
+    } else if (edge == "bottom") {
+        y = height - thickness, h = thickness;
+        strut[3] = thickness, strut[10] = 0, strut[11] = width - 1;
+    } else if (edge == "left") {
+        w = thickness;
+        strut[0] = thickness, strut[4] = 0, strut[5] = height - 1;
+    } else if (edge == "right") {
+        x = width - thickness, w = thickness;
+        strut[1] = thickness, strut[6] = 0, strut[7] = height - 1;
+    } else {
+        return false;
+    }
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = 0x303030;
+    attributes.override_redirect = False;
+    host.bar = XCreateWindow(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(w),
+                             static_cast<unsigned>(h), 0, CopyFromParent, InputOutput, CopyFromParent, CWBackPixel,
+                             &attributes);
+    const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+    const Atom dock = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DOCK", False);
+    XChangeProperty(display, host.bar, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(
+                    const_cast<Atom*>(&dock)), 1);
+    XChangeProperty(display, host.bar, XInternAtom(display, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<unsigned char*>(strut), 12);
+    XMapWindow(display, host.bar);
+    XSync(display, False);
+    return true;
+}
+
 void runCommand(Host& host, const std::string& line) {
     std::istringstream words{line};
     std::string command;
@@ -231,6 +286,11 @@ void runCommand(Host& host, const std::string& line) {
         say("watcher dropped");
     } else if (command == "watcher") {
         if (requestName(host.bus, watcherName)) say("watcher owned");
+    } else if (command == "bar") {
+        std::string edge;
+        int thickness = 0;
+        words >> edge >> thickness;
+        say(placeBar(host, edge, thickness) ? "bar " + edge : "no bar " + edge);
     } else if (!command.empty()) {
         say("unknown command " + command);
     }
@@ -280,6 +340,7 @@ int main() {
     say("ready");
     g_main_loop_run(host.loop);
 
+    if (host.display != nullptr) XCloseDisplay(host.display);
     g_io_channel_unref(input);
     g_dbus_node_info_unref(watcher);
     g_dbus_node_info_unref(notifications);
