@@ -89,8 +89,9 @@ pids+=($!)
 
 wait_for "$out/host.log" "^registered " 20 || die "the status item did not appear"
 wait_mapped main 20 || die "the main window did not appear"
-# The title keeper sends the first title soon after the page starts.
-wait_for "$out/host.log" '^label [^…]' 15 || true
+# The title keeper sends the first title, which begins with the lunar day, soon after the page
+# starts; the tooltip carries it on every desktop.
+wait_for "$out/host.log" '^tooltip [0-9]' 15 || true
 shot main "$out/main.png" 40 || die "no picture of the main window"
 
 # The month grid and the year, chosen by their keys in the focused window; the pointer rests in
@@ -115,7 +116,10 @@ wait_mapped main 10 || die "the main window did not come back"
 sleep 1
 shot main "$out/drawer.png" 20 || die "no picture of the day drawer"
 
-title=$(sed -n 's/^label //p' "$out/host.log" | tail -n1)
-echo "run: pictures of the main window, its month grid and year view, the panel and a day drawer:"
-echo "     $out/main.png, $out/main-grid.png, $out/main-year.png, $out/panel.png, $out/drawer.png"
+echo "save-icon $out/status-item.png" >&6
+wait_for "$out/host.log" '^saved icon|^no icon|^could not save' 5 || true
+title=$(sed -n 's/^tooltip \([^\t]*\)\t.*/\1/p' "$out/host.log" | tail -n1)
+echo "run: pictures of the main window, its month grid and year view, the panel, a day drawer and the"
+echo "     status item: $out/main.png, $out/main-grid.png, $out/main-year.png, $out/panel.png,"
+echo "     $out/drawer.png, $out/status-item.png"
 echo "status item: $title"

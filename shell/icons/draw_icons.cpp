@@ -1,7 +1,9 @@
 // zenmora-draw-icons: draws the lotus and writes the status-item icon and the application icons.
 //   zenmora-draw-icons <directory>
-// Writes tray-lotus.png (44 x 44, a black lotus outline on full transparency), 32x32.png, 128x128.png,
-// 128x128@2x.png, icon.ico and icon.icns. The PNGs are committed; run this only to change the drawing.
+// Writes tray-lotus.png (44 x 44, a black lotus outline on full transparency),
+// zenmora-lotus-symbolic.svg (the same flower for icon themes: filled petals parted by thin gaps, since
+// desktops recolour a symbolic icon by filling its paths), 32x32.png, 128x128.png, 128x128@2x.png,
+// icon.ico and icon.icns. The files are committed; run this only to change the drawing.
 #include <cairo.h>
 
 #include <cmath>
@@ -9,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -155,6 +158,65 @@ std::vector<unsigned char> applicationIcon(int size) {
     return bytes;
 }
 
+// The petal's outline as SVG path data: the same two curves as petalPath.
+std::string petalData(const Petal& petal) {
+    const double dx = petal.tip.x - petal.base.x;
+    const double dy = petal.tip.y - petal.base.y;
+    const double length = std::hypot(dx, dy);
+    const Point along{dx / length, dy / length};
+    const Point across{-along.y, along.x};
+    auto at = [&](double t, double side) {
+        return Point{petal.base.x + along.x * length * t + across.x * side,
+                     petal.base.y + along.y * length * t + across.y * side};
+    };
+    const Point a1 = at(0.28, petal.bulge * 1.25);
+    const Point a2 = at(0.72, petal.bulge * 0.95);
+    const Point b2 = at(0.72, -petal.bulge * 0.95);
+    const Point b1 = at(0.28, -petal.bulge * 1.25);
+    std::ostringstream d;
+    d.precision(4);
+    d << "M" << petal.base.x << " " << petal.base.y << "C" << a1.x << " " << a1.y << " " << a2.x << " " << a2.y << " "
+      << petal.tip.x << " " << petal.tip.y << "C" << b2.x << " " << b2.y << " " << b1.x << " " << b1.y << " "
+      << petal.base.x << " " << petal.base.y << "Z";
+    return d.str();
+}
+
+// A petal grown by `gap` on every side, roughly: the room a petal in front keeps free around it.
+Petal grown(const Petal& petal, double gap) {
+    const double dx = petal.tip.x - petal.base.x;
+    const double dy = petal.tip.y - petal.base.y;
+    const double length = std::hypot(dx, dy);
+    return {{petal.base.x - dx / length * gap, petal.base.y - dy / length * gap},
+            {petal.tip.x + dx / length * gap * 1.6, petal.tip.y + dy / length * gap * 1.6},
+            petal.bulge + gap};
+}
+
+std::vector<unsigned char> symbolicSvg() {
+    constexpr double gap = 4.5;
+    const Petal back[] = {outer, mirrored(outer)};
+    const Petal middle[] = {inner, mirrored(inner)};
+    std::ostringstream svg;
+    svg << R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" viewBox="0 0 100 100">)" << "\n";
+    // Each clip keeps everything but the room around one petal in front.
+    const Petal front[] = {centre, middle[0], middle[1]};
+    const char* names[] = {"c", "l", "r"};
+    svg << "<defs>\n";
+    for (int i = 0; i < 3; ++i)
+        svg << R"(<clipPath id=")" << names[i] << R"("><path clip-rule="evenodd" d="M-10 -10H110V110H-10Z)"
+            << petalData(grown(front[i], gap)) << R"("/></clipPath>)" << "\n";
+    svg << "</defs>\n";
+    svg << R"svg(<g clip-path="url(#c)"><g clip-path="url(#l)"><g clip-path="url(#r)">)svg";
+    for (const Petal& petal : back) svg << R"(<path d=")" << petalData(petal) << R"("/>)";
+    svg << "</g></g>";
+    for (const Petal& petal : middle) svg << R"(<path d=")" << petalData(petal) << R"("/>)";
+    svg << "</g>\n";
+    svg << R"(<path d=")" << petalData(centre) << R"("/>)" << "\n";
+    // The water line, a thin crescent under the flower.
+    svg << R"(<path d="M16 89C36 94.5 64 94.5 84 89C64 99.5 36 99.5 16 89Z"/>)" << "\n</svg>\n";
+    const std::string text = svg.str();
+    return {text.begin(), text.end()};
+}
+
 void put32be(std::vector<unsigned char>& out, std::uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(value >> shift));
 }
@@ -227,6 +289,7 @@ int main(int argc, char** argv) {
     const std::string directory = argv[1];
     const std::vector<Image> images{{32, applicationIcon(32)}, {128, applicationIcon(128)}, {256, applicationIcon(256)}};
     const bool written = write(directory + "/tray-lotus.png", statusIcon()) &&
+                         write(directory + "/zenmora-lotus-symbolic.svg", symbolicSvg()) &&
                          write(directory + "/32x32.png", images[0].png) &&
                          write(directory + "/128x128.png", images[1].png) &&
                          write(directory + "/128x128@2x.png", images[2].png) &&

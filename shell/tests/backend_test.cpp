@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 
 #include "shell/src/linux/bridge_script.hpp"
+#include "shell/src/linux/colour_scheme.hpp"
 #include "shell/src/linux/desktop_notifications.hpp"
 #include "shell/src/linux/icons.hpp"
 #include "shell/src/linux/monitors.hpp"
@@ -55,6 +57,104 @@ TEST(StatusIcon, ApplicationIconDecodes) {
     auto icon = decodePng(applicationIconPng(), error);
     ASSERT_TRUE(icon) << error;
     EXPECT_EQ(gdk_pixbuf_get_width(icon.get()), 128);
+}
+
+TEST(StatusIcon, PictureHoldsTheLotusAndTheTitleInTheGivenColour) {
+    std::string error;
+    auto lotus = decodePng(statusIconPng(), error);
+    ASSERT_TRUE(lotus) << error;
+    const Rgba white{1, 1, 1, 1};
+    const Rgba ink{0.2, 0.4, 0.6, 1};
+    struct Case {
+        const char* title;
+        int height;
+        Rgba colour;
+    };
+    const Case cases[] = {
+        {"", 22, white}, {"15 · Chotrul", 22, white}, {"8 ·", 16, ink}, {"10 · tsok", 48, ink},
+        {"cut \xff after", 24, white},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const IconPixmap pixmap = drawStatusPixmap(lotus.get(), c.title, c.colour, c.height);
+        EXPECT_EQ(pixmap.height, c.height);
+        ASSERT_EQ(pixmap.argb.size(), static_cast<std::size_t>(pixmap.width) * pixmap.height * 4);
+        if (c.title[0] == '\0') {
+            EXPECT_EQ(pixmap.width, c.height);  // the lotus alone, square
+        } else {
+            EXPECT_GT(pixmap.width, c.height * 2);
+        }
+        // Ink to the right of the lotus only where there is a title.
+        bool textDrawn = false;
+        for (int y = 0; y < pixmap.height; ++y)
+            for (int x = c.height + 1; x < pixmap.width; ++x)
+                textDrawn = textDrawn || pixmap.argb[(static_cast<std::size_t>(y) * pixmap.width + x) * 4] != 0;
+        EXPECT_EQ(textDrawn, c.title[0] != '\0');
+        // Every pixel drawn is the colour itself, only more or less transparent.
+        int solid = 0;
+        for (std::size_t i = 0; i < pixmap.argb.size(); i += 4) {
+            if (pixmap.argb[i] < 128) continue;
+            ++solid;
+            EXPECT_NEAR(pixmap.argb[i + 1], c.colour.red * 255, 2);
+            EXPECT_NEAR(pixmap.argb[i + 2], c.colour.green * 255, 2);
+            EXPECT_NEAR(pixmap.argb[i + 3], c.colour.blue * 255, 2);
+        }
+        EXPECT_GT(solid, 10);
+    }
+    // A title without end makes a bounded picture.
+    const IconPixmap endless = drawStatusPixmap(lotus.get(), std::string(5000, 'W'), white, 22);
+    EXPECT_LE(endless.width, 22 * 42);
+}
+
+TEST(StatusIcon, LookFollowsThePortalThenGtk) {
+    const Rgba adwaitaText{0.18, 0.2, 0.21, 1};
+    const Rgba adwaitaDarkText{0.93, 0.93, 0.93, 1};
+    const Rgba white{1, 1, 1, 1};
+    const Rgba nearBlack{0.12, 0.12, 0.12, 1};
+    struct Case {
+        const char* what;
+        SchemeFacts facts;
+        PanelLook expected;
+    };
+    const Case cases[] = {
+        {"light theme", {std::nullopt, false, "Adwaita", adwaitaText}, {false, adwaitaText}},
+        {"GTK prefers dark", {std::nullopt, true, "Adwaita", adwaitaDarkText}, {true, adwaitaDarkText}},
+        {"a theme named dark", {std::nullopt, false, "Greybird-dark", adwaitaText}, {true, white}},
+        {"a theme with light text", {std::nullopt, false, "Nameless", adwaitaDarkText}, {true, adwaitaDarkText}},
+        {"the portal prefers dark over a light theme", {1u, false, "Adwaita", adwaitaText}, {true, white}},
+        {"the portal prefers light over a dark theme", {2u, true, "Adwaita-dark", adwaitaDarkText},
+         {false, nearBlack}},
+        {"the portal has no preference", {0u, true, "Adwaita", adwaitaDarkText}, {true, adwaitaDarkText}},
+        {"an unknown portal value", {7u, false, "Adwaita", adwaitaText}, {false, adwaitaText}},
+        {"nothing known", {std::nullopt, false, "", std::nullopt}, {false, nearBlack}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(panelLook(c.facts), c.expected);
+    }
+}
+
+TEST(StatusIcon, IconThemeHoldsTheSymbolicLotus) {
+    GCharPtr directory{g_dir_make_tmp("zenmora-icons-XXXXXX", nullptr)};
+    ASSERT_TRUE(directory);
+    const std::string theme = std::string{directory.get()} + "/deeper/icons";
+    std::string error;
+    ASSERT_TRUE(writeIconTheme(theme, error)) << error;
+    for (const std::string file : {"/zenmora-lotus-symbolic.svg", "/hicolor/scalable/apps/zenmora-lotus-symbolic.svg"}) {
+        gchar* text = nullptr;
+        gsize length = 0;
+        ASSERT_TRUE(g_file_get_contents((theme + file).c_str(), &text, &length, nullptr)) << file;
+        GCharPtr owned{text};
+        EXPECT_EQ(length, symbolicIconSvg().size());
+        EXPECT_TRUE(std::string_view(text, length).starts_with("<svg "));
+    }
+    // Written again over itself, as at every start.
+    EXPECT_TRUE(writeIconTheme(theme, error)) << error;
+    // A place that cannot hold it is an error, told.
+    EXPECT_FALSE(writeIconTheme(theme + "/zenmora-lotus-symbolic.svg/below", error));
+    EXPECT_FALSE(error.empty());
+    const std::string rm = std::string{"rm -rf '"} + directory.get() + "'";
+    EXPECT_EQ(std::system(rm.c_str()), 0);
 }
 
 TEST(StatusItemPress, APointBecomesTheIconRectangleAroundIt) {

@@ -260,11 +260,17 @@ std::unique_ptr<GtkPlatform::PageWindow> GtkPlatform::createPage(const WindowDef
     return page;
 }
 
-Outcome GtkPlatform::createStatusItem(StatusItem::PressHandler onPress) {
+Outcome GtkPlatform::createStatusItem(StatusItem::PressHandler onPress, xdg::TitleForm form) {
     std::string error;
     auto icon = decodePng(statusIconPng(), error);
     if (!icon) return Outcome::failure("the menu bar icon cannot be decoded: " + error);
-    statusItem_ = StatusItem::create(bus_.get(), toIconPixmap(icon.get()), std::move(onPress), error);
+    // Without its icon theme the item still shows its pictures.
+    StatusItem::Options options{form, std::string{g_get_user_runtime_dir()} + "/zenmora/icons"};
+    if (std::string themeError; !writeIconTheme(options.iconThemePath, themeError)) {
+        std::fprintf(stderr, "zenmora: %s\n", themeError.c_str());
+        options.iconThemePath.clear();
+    }
+    statusItem_ = StatusItem::create(bus_.get(), std::move(icon), std::move(options), std::move(onPress), error);
     if (!statusItem_) return Outcome::failure(error);
     return Outcome::success();
 }

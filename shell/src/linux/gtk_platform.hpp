@@ -39,8 +39,9 @@ public:
 
     // Creates both windows hidden and starts loading the page in each.
     void createWindows(WindowHooks hooks);
-    // Decodes the built-in icon and puts the status item on the session bus; presses go to `onPress`.
-    Outcome createStatusItem(StatusItem::PressHandler onPress);
+    // Decodes the built-in icon and puts the status item on the session bus, its title in `form`;
+    // presses go to `onPress`.
+    Outcome createStatusItem(StatusItem::PressHandler onPress, xdg::TitleForm form);
     // Runs the event loop until the process is asked to exit; returns the exit status.
     int run();
 

@@ -1,6 +1,13 @@
 #include "shell/src/linux/icons.hpp"
 
+#include <gdk/gdk.h>
+#include <glib/gstdio.h>
+#include <pango/pangocairo.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <memory>
 #include <iterator>
 
 // The icons are included by the assembler; CMake names the files.
@@ -8,11 +15,15 @@ __asm__(".section .rodata\n.balign 16\n"
         "zm_status_icon_png:\n.incbin \"" ZM_STATUS_ICON_PATH "\"\nzm_status_icon_png_end:\n"
         ".balign 16\n"
         "zm_application_icon_png:\n.incbin \"" ZM_APPLICATION_ICON_PATH "\"\nzm_application_icon_png_end:\n"
+        ".balign 16\n"
+        "zm_symbolic_icon_svg:\n.incbin \"" ZM_SYMBOLIC_ICON_PATH "\"\nzm_symbolic_icon_svg_end:\n"
         ".previous\n");
 extern "C" const unsigned char zm_status_icon_png[];
 extern "C" const unsigned char zm_status_icon_png_end[];
 extern "C" const unsigned char zm_application_icon_png[];
 extern "C" const unsigned char zm_application_icon_png_end[];
+extern "C" const unsigned char zm_symbolic_icon_svg[];
+extern "C" const unsigned char zm_symbolic_icon_svg_end[];
 
 namespace zenmora::shell::linux_backend {
 
@@ -23,6 +34,10 @@ std::span<const unsigned char> statusIconPng() {
 std::span<const unsigned char> applicationIconPng() {
     return {zm_application_icon_png,
             static_cast<std::size_t>(zm_application_icon_png_end - zm_application_icon_png)};
+}
+
+std::span<const unsigned char> symbolicIconSvg() {
+    return {zm_symbolic_icon_svg, static_cast<std::size_t>(zm_symbolic_icon_svg_end - zm_symbolic_icon_svg)};
 }
 
 namespace {
@@ -87,6 +102,135 @@ IconPixmap toIconPixmap(GdkPixbuf* pixbuf) {
         }
     }
     return icon;
+}
+
+namespace {
+
+struct SurfaceDestroy {
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+struct CairoDestroy {
+    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+};
+struct FontDescriptionFree {
+    void operator()(PangoFontDescription* description) const { pango_font_description_free(description); }
+};
+
+// The title's text, laid out for a picture `height` pixels high.
+GObjectPtr<PangoLayout> titleLayout(cairo_t* cr, std::string_view title, int height) {
+    auto layout = adopt(pango_cairo_create_layout(cr));
+    std::unique_ptr<PangoFontDescription, FontDescriptionFree> font{pango_font_description_from_string("Sans")};
+    // Digits about two thirds of the picture high, as a status area's clock draws them.
+    pango_font_description_set_absolute_size(font.get(), std::round(height * 0.66) * PANGO_SCALE);
+    pango_font_description_set_weight(font.get(), PANGO_WEIGHT_MEDIUM);
+    pango_layout_set_font_description(layout.get(), font.get());
+    pango_layout_set_text(layout.get(), title.data(), static_cast<int>(title.size()));
+    pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
+    cairo_font_options_t* options = cairo_font_options_create();
+    // A status area may scale the picture: no colour fringes, no snapping to this size's pixel grid.
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    pango_cairo_context_set_font_options(pango_layout_get_context(layout.get()), options);
+    cairo_font_options_destroy(options);
+    pango_layout_context_changed(layout.get());
+    return layout;
+}
+
+}  // namespace
+
+IconPixmap drawStatusPixmap(GdkPixbuf* lotus, std::string_view title, const Rgba& colour, int height) {
+    height = std::max(height, 1);
+    // Only valid UTF-8 reaches Pango; the page's titles always are.
+    std::string text{title};
+    const gchar* valid = nullptr;
+    if (!g_utf8_validate(text.c_str(), static_cast<gssize>(text.size()), &valid))
+        text.resize(static_cast<std::size_t>(valid - text.c_str()));
+
+    // Measure first on a scratch surface.
+    int width = height;
+    const double gap = std::round(height * 0.25);
+    PangoRectangle ink{};
+    PangoRectangle logical{};
+    if (!text.empty()) {
+        std::unique_ptr<cairo_surface_t, SurfaceDestroy> scratch{cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1)};
+        std::unique_ptr<cairo_t, CairoDestroy> cr{cairo_create(scratch.get())};
+        auto layout = titleLayout(cr.get(), text, height);
+        pango_layout_get_pixel_extents(layout.get(), &ink, &logical);
+        // Bounded, so an endless title cannot ask for an endless picture.
+        width = height + static_cast<int>(gap) + std::min(std::max(logical.width, 0), height * 40) + 1;
+    }
+
+    std::unique_ptr<cairo_surface_t, SurfaceDestroy> surface{
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)};
+    std::unique_ptr<cairo_t, CairoDestroy> cr{cairo_create(surface.get())};
+    cairo_set_source_rgba(cr.get(), colour.red, colour.green, colour.blue, colour.alpha);
+
+    // The lotus's transparency as a mask, scaled to the picture's height.
+    const double side = gdk_pixbuf_get_height(lotus);
+    cairo_save(cr.get());
+    cairo_scale(cr.get(), height / side, height / side);
+    gdk_cairo_set_source_pixbuf(cr.get(), lotus, 0, 0);
+    cairo_pattern_t* mask = cairo_pattern_reference(cairo_get_source(cr.get()));
+    cairo_pattern_set_filter(mask, CAIRO_FILTER_GOOD);
+    cairo_set_source_rgba(cr.get(), colour.red, colour.green, colour.blue, colour.alpha);
+    cairo_mask(cr.get(), mask);
+    cairo_pattern_destroy(mask);
+    cairo_restore(cr.get());
+
+    if (!text.empty()) {
+        auto layout = titleLayout(cr.get(), text, height);
+        // Centre the text's ink between top and bottom, as far as the picture's height allows.
+        const double y = std::round((height - ink.height) * 0.5) - ink.y;
+        cairo_move_to(cr.get(), height + gap, y);
+        pango_cairo_show_layout(cr.get(), layout.get());
+    }
+    cairo_surface_flush(surface.get());
+
+    // Cairo keeps premultiplied native-endian words; the status-item protocol wants straight ARGB, byte
+    // by byte.
+    IconPixmap pixmap;
+    pixmap.width = width;
+    pixmap.height = height;
+    pixmap.argb.reserve(static_cast<std::size_t>(width) * height * 4);
+    const unsigned char* data = cairo_image_surface_get_data(surface.get());
+    const int stride = cairo_image_surface_get_stride(surface.get());
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t word = row[x];
+            const unsigned alpha = word >> 24;
+            auto straight = [alpha](unsigned channel) {
+                return static_cast<std::uint8_t>(alpha == 0 ? 0 : std::min(255u, (channel * 255 + alpha / 2) / alpha));
+            };
+            pixmap.argb.push_back(static_cast<std::uint8_t>(alpha));
+            pixmap.argb.push_back(straight((word >> 16) & 0xff));
+            pixmap.argb.push_back(straight((word >> 8) & 0xff));
+            pixmap.argb.push_back(straight(word & 0xff));
+        }
+    }
+    return pixmap;
+}
+
+bool writeIconTheme(const std::string& directory, std::string& error) {
+    // Hosts look the name up in different places: GTK-based ones also directly in the search path,
+    // others only in a theme's folders.
+    const std::string themed = directory + "/hicolor/scalable/apps";
+    if (g_mkdir_with_parents(themed.c_str(), 0700) != 0) {
+        error = "cannot make the icon folder " + themed + ": " + g_strerror(errno);
+        return false;
+    }
+    const auto svg = symbolicIconSvg();
+    const std::string name = std::string{symbolicIconName} + ".svg";
+    for (const std::string& file : {directory + "/" + name, themed + "/" + name}) {
+        GError* raw = nullptr;
+        if (!g_file_set_contents(file.c_str(), reinterpret_cast<const gchar*>(svg.data()),
+                                 static_cast<gssize>(svg.size()), &raw)) {
+            GErrorPtr failure{raw};
+            error = failure ? failure->message : "cannot write " + file;
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace zenmora::shell::linux_backend

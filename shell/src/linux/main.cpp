@@ -11,6 +11,7 @@
 #include "shell/src/lib/identity.hpp"
 #include "shell/src/linux/gtk_platform.hpp"
 #include "shell/src/xdg/autostart.hpp"
+#include "shell/src/xdg/desktop.hpp"
 
 namespace {
 
@@ -53,6 +54,13 @@ struct Application {
 int main(int argc, char** argv) {
     const gint64 startedAtUs = g_get_monotonic_time();
     std::vector<std::string> arguments(argv, argv + argc);
+    std::string optionError;
+    const auto forcedForm = xdg::forcedTitleForm(arguments, optionError);
+    if (!optionError.empty()) {
+        std::fprintf(stderr, "zenmora: %s\n", optionError.c_str());
+        return 2;
+    }
+    const xdg::TitleForm titleForm = forcedForm.value_or(xdg::titleFormFor(std::getenv("XDG_CURRENT_DESKTOP")));
     g_set_prgname("zenmora");
     g_set_application_name(std::string{productName}.c_str());
 
@@ -81,7 +89,7 @@ int main(int argc, char** argv) {
     });
 
     if (const Outcome item = app->platform.createStatusItem(
-            [app](const StatusEvent& event) { app->shell.panel().togglePanel(event); });
+            [app](const StatusEvent& event) { app->shell.panel().togglePanel(event); }, titleForm);
         !item.ok())
         failStart(item.error());
     if (const auto fatal = app->shell.setup()) {

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "shell/src/lib/identity.hpp"
+
 namespace zenmora::shell::linux_backend {
 namespace {
 
@@ -33,6 +35,8 @@ constexpr const char* itemXml = R"xml(
     <property name="XAyatanaLabel" type="s" access="read"/>
     <property name="XAyatanaLabelGuide" type="s" access="read"/>
     <property name="XAyatanaOrderingIndex" type="u" access="read"/>
+    <property name="IconThemePath" type="s" access="read"/>
+    <property name="Menu" type="o" access="read"/>
     <method name="Activate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
     <method name="SecondaryActivate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
     <method name="ContextMenu"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
@@ -48,9 +52,111 @@ constexpr const char* itemXml = R"xml(
   </interface>
 </node>)xml";
 
+// The item's menu, empty: every press goes to the panel. Hosts ask for a menu and some log its
+// absence; an empty one answers them.
+constexpr const char* menuPath = "/MenuBar";
+constexpr const char* menuXml = R"xml(
+<node>
+  <interface name="com.canonical.dbusmenu">
+    <property name="Version" type="u" access="read"/>
+    <property name="TextDirection" type="s" access="read"/>
+    <property name="Status" type="s" access="read"/>
+    <property name="IconThemePath" type="as" access="read"/>
+    <method name="GetLayout">
+      <arg name="parentId" type="i" direction="in"/><arg name="recursionDepth" type="i" direction="in"/>
+      <arg name="propertyNames" type="as" direction="in"/>
+      <arg name="revision" type="u" direction="out"/><arg name="layout" type="(ia{sv}av)" direction="out"/>
+    </method>
+    <method name="GetGroupProperties">
+      <arg name="ids" type="ai" direction="in"/><arg name="propertyNames" type="as" direction="in"/>
+      <arg name="properties" type="a(ia{sv})" direction="out"/>
+    </method>
+    <method name="GetProperty">
+      <arg name="id" type="i" direction="in"/><arg name="name" type="s" direction="in"/>
+      <arg name="value" type="v" direction="out"/>
+    </method>
+    <method name="Event">
+      <arg name="id" type="i" direction="in"/><arg name="eventId" type="s" direction="in"/>
+      <arg name="data" type="v" direction="in"/><arg name="timestamp" type="u" direction="in"/>
+    </method>
+    <method name="EventGroup">
+      <arg name="events" type="a(isvu)" direction="in"/><arg name="idErrors" type="ai" direction="out"/>
+    </method>
+    <method name="AboutToShow">
+      <arg name="id" type="i" direction="in"/><arg name="needUpdate" type="b" direction="out"/>
+    </method>
+    <method name="AboutToShowGroup">
+      <arg name="ids" type="ai" direction="in"/>
+      <arg name="updatesNeeded" type="ai" direction="out"/><arg name="idErrors" type="ai" direction="out"/>
+    </method>
+    <signal name="ItemsPropertiesUpdated">
+      <arg name="updatedProps" type="a(ia{sv})"/><arg name="removedProps" type="a(ias)"/>
+    </signal>
+    <signal name="LayoutUpdated"><arg name="revision" type="u"/><arg name="parent" type="i"/></signal>
+    <signal name="ItemActivationRequested"><arg name="id" type="i"/><arg name="timestamp" type="u"/></signal>
+  </interface>
+</node>)xml";
+
 GDBusInterfaceInfo* itemInterfaceInfo() {
     static GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(itemXml, nullptr);
     return node->interfaces[0];
+}
+
+GDBusInterfaceInfo* menuInterfaceInfo() {
+    static GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(menuXml, nullptr);
+    return node->interfaces[0];
+}
+
+GVariant* rootMenuProperties() {
+    GVariantBuilder properties;
+    g_variant_builder_init(&properties, G_VARIANT_TYPE("a{sv}"));
+    g_variant_builder_add(&properties, "{sv}", "children-display", g_variant_new_string("submenu"));
+    return g_variant_builder_end(&properties);
+}
+
+void onMenuCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
+                GVariant* parameters, GDBusMethodInvocation* invocation, gpointer) {
+    const std::string_view name{method};
+    if (name == "GetLayout") {
+        // The root alone, without children.
+        GVariant* layout = g_variant_new("(i@a{sv}@av)", 0, rootMenuProperties(),
+                                         g_variant_new_array(G_VARIANT_TYPE_VARIANT, nullptr, 0));
+        g_dbus_method_invocation_return_value(invocation, g_variant_new("(u@(ia{sv}av))", 1u, layout));
+    } else if (name == "GetGroupProperties") {
+        GVariantIter* ids = nullptr;
+        g_variant_get(parameters, "(ai@as)", &ids, nullptr);
+        bool root = false;
+        gint32 id = 0;
+        while (g_variant_iter_next(ids, "i", &id)) root = root || id == 0;
+        g_variant_iter_free(ids);
+        GVariantBuilder found;
+        g_variant_builder_init(&found, G_VARIANT_TYPE("a(ia{sv})"));
+        if (root) g_variant_builder_add(&found, "(i@a{sv})", 0, rootMenuProperties());
+        g_dbus_method_invocation_return_value(invocation, g_variant_new("(a(ia{sv}))", &found));
+    } else if (name == "GetProperty") {
+        g_dbus_method_invocation_return_dbus_error(invocation, "com.canonical.dbusmenu.Error.NotFound",
+                                                   "the menu has no such item or property");
+    } else if (name == "EventGroup") {
+        g_dbus_method_invocation_return_value(invocation, g_variant_new("(@ai)", g_variant_new_array(
+                                                                                    G_VARIANT_TYPE_INT32, nullptr, 0)));
+    } else if (name == "AboutToShow") {
+        g_dbus_method_invocation_return_value(invocation, g_variant_new("(b)", FALSE));
+    } else if (name == "AboutToShowGroup") {
+        g_dbus_method_invocation_return_value(
+            invocation, g_variant_new("(@ai@ai)", g_variant_new_array(G_VARIANT_TYPE_INT32, nullptr, 0),
+                                      g_variant_new_array(G_VARIANT_TYPE_INT32, nullptr, 0)));
+    } else {
+        g_dbus_method_invocation_return_value(invocation, nullptr);  // Event
+    }
+}
+
+GVariant* onMenuProperty(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* name, GError**,
+                         gpointer) {
+    const std::string_view key{name};
+    if (key == "Version") return g_variant_new_uint32(3);
+    if (key == "TextDirection") return g_variant_new_string("ltr");
+    if (key == "Status") return g_variant_new_string("normal");
+    return g_variant_new_array(G_VARIANT_TYPE_STRING, nullptr, 0);  // IconThemePath
 }
 
 GVariant* emptyPixmaps() {
@@ -91,19 +197,33 @@ IconRect iconRectAround(int x, int y) {
     return {x - iconSide / 2, y - iconSide / 2, iconSide, iconSide};
 }
 
-StatusItem::StatusItem(GDBusConnection* bus, IconPixmap icon, PressHandler onPress)
+std::string todayLine() {
+    GDateTime* now = g_date_time_new_now_local();
+    if (now == nullptr) return {};
+    GCharPtr line{g_date_time_format(now, "%A, %x")};
+    g_date_time_unref(now);
+    return line ? line.get() : std::string{};
+}
+
+StatusItem::StatusItem(GDBusConnection* bus, GObjectPtr<GdkPixbuf> lotus, Options options, PressHandler onPress)
     : bus_{GObjectPtr<GDBusConnection>{G_DBUS_CONNECTION(g_object_ref(bus))}},
-      icon_{std::move(icon)},
+      lotus_{std::move(lotus)},
+      options_{std::move(options)},
       onPress_{std::move(onPress)},
       title_{initialTitle} {}
 
-std::unique_ptr<StatusItem> StatusItem::create(GDBusConnection* bus, IconPixmap icon, PressHandler onPress,
-                                               std::string& error) {
+std::unique_ptr<StatusItem> StatusItem::create(GDBusConnection* bus, GObjectPtr<GdkPixbuf> lotus, Options options,
+                                               PressHandler onPress, std::string& error) {
     if (bus == nullptr) {
         error = "there is no session bus for the menu bar item";
         return nullptr;
     }
-    std::unique_ptr<StatusItem> item{new StatusItem{bus, std::move(icon), std::move(onPress)}};
+    std::unique_ptr<StatusItem> item{new StatusItem{bus, std::move(lotus), std::move(options), std::move(onPress)}};
+    // The pictures follow the desktop's colour scheme from the start.
+    StatusItem* self = item.get();
+    item->scheme_ = std::make_unique<ColourSchemeWatcher>(bus, [self](const PanelLook& look) { self->setLook(look); });
+    item->look_ = item->scheme_->look();
+    item->redraw();
 
     static const GDBusInterfaceVTable table{onMethodCall, onGetProperty, nullptr, {}};
     GError* raw = nullptr;
@@ -112,6 +232,14 @@ std::unique_ptr<StatusItem> StatusItem::create(GDBusConnection* bus, IconPixmap 
     if (item->objectId_ == 0) {
         GErrorPtr failure{raw};
         error = std::string{"the menu bar item cannot be exported: "} + failure->message;
+        return nullptr;
+    }
+    static const GDBusInterfaceVTable menuTable{onMenuCall, onMenuProperty, nullptr, {}};
+    item->menuId_ =
+        g_dbus_connection_register_object(bus, menuPath, menuInterfaceInfo(), &menuTable, nullptr, nullptr, &raw);
+    if (item->menuId_ == 0) {
+        GErrorPtr failure{raw};
+        error = std::string{"the menu bar item's menu cannot be exported: "} + failure->message;
         return nullptr;
     }
 
@@ -137,6 +265,8 @@ std::unique_ptr<StatusItem> StatusItem::create(GDBusConnection* bus, IconPixmap 
 
 StatusItem::~StatusItem() {
     if (watcherWatch_ != 0) g_bus_unwatch_name(watcherWatch_);
+    scheme_.reset();
+    if (menuId_ != 0) g_dbus_connection_unregister_object(bus_.get(), menuId_);
     if (objectId_ != 0) g_dbus_connection_unregister_object(bus_.get(), objectId_);
     if (!busName_.empty())
         g_dbus_connection_call(bus_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
@@ -157,28 +287,68 @@ void StatusItem::setTitle(const std::string& title) {
     const gchar* end = nullptr;
     if (!g_utf8_validate(title_.c_str(), static_cast<gssize>(title_.size()), &end))
         title_.resize(static_cast<std::size_t>(end - title_.c_str()));
-    g_dbus_connection_emit_signal(bus_.get(), nullptr, itemPath, itemInterface, "XAyatanaNewLabel",
-                                  g_variant_new("(ss)", title_.c_str(), ""), nullptr);
+    if (options_.form == xdg::TitleForm::inIcon) {
+        redraw();
+        emit("NewIcon");
+    } else {
+        emit("XAyatanaNewLabel", g_variant_new("(ss)", title_.c_str(), ""));
+    }
+    emit("NewToolTip");
+}
+
+void StatusItem::setLook(const PanelLook& look) {
+    if (look == look_ && !pixmaps_.empty()) return;
+    look_ = look;
+    redraw();
+    emit("NewIcon");
+}
+
+void StatusItem::redraw() {
+    const std::string_view drawn = options_.form == xdg::TitleForm::inIcon ? std::string_view{title_} : "";
+    pixmaps_.clear();
+    for (const int height : statusPixmapHeights)
+        pixmaps_.push_back(drawStatusPixmap(lotus_.get(), drawn, look_.text, height));
+}
+
+void StatusItem::emit(const char* signal, GVariant* parameters) {
+    g_dbus_connection_emit_signal(bus_.get(), nullptr, itemPath, itemInterface, signal, parameters, nullptr);
 }
 
 GVariant* StatusItem::property(const char* name) const {
     const std::string_view key{name};
+    const bool label = options_.form == xdg::TitleForm::label;
     if (key == "Category") return g_variant_new_string("ApplicationStatus");
     if (key == "Id") return g_variant_new_string("calendar");
-    if (key == "Title") return g_variant_new_string("Zenmora");
+    if (key == "Title") return g_variant_new_string(std::string{productName}.c_str());
     if (key == "Status") return g_variant_new_string("Active");
     if (key == "WindowId") return g_variant_new_int32(0);
+    // Hosts prefer a named icon to the pictures: the name is given only where the title is a label,
+    // so that elsewhere the pictures with the title show.
+    if (key == "IconName")
+        return g_variant_new_string(label && !options_.iconThemePath.empty() ? symbolicIconName : "");
+    if (key == "IconThemePath") return g_variant_new_string(options_.iconThemePath.c_str());
     if (key == "IconPixmap") {
-        GVariant* bytes = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, icon_.argb.data(), icon_.argb.size(), 1);
-        GVariant* pixmap = g_variant_new("(ii@ay)", icon_.width, icon_.height, bytes);
-        return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), &pixmap, 1);
+        GVariantBuilder pixmaps;
+        g_variant_builder_init(&pixmaps, G_VARIANT_TYPE("a(iiay)"));
+        for (const IconPixmap& pixmap : pixmaps_) {
+            GVariant* bytes =
+                g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, pixmap.argb.data(), pixmap.argb.size(), 1);
+            g_variant_builder_add(&pixmaps, "(ii@ay)", pixmap.width, pixmap.height, bytes);
+        }
+        return g_variant_builder_end(&pixmaps);
     }
     if (key == "OverlayIconPixmap" || key == "AttentionIconPixmap") return emptyPixmaps();
-    if (key == "ToolTip") return g_variant_new("(s@a(iiay)ss)", "", emptyPixmaps(), "", "");
+    if (key == "ToolTip") {
+        const bool titled = !title_.empty() && title_ != initialTitle;
+        GCharPtr line{g_markup_escape_text(todayLine().c_str(), -1)};
+        return g_variant_new("(s@a(iiay)ss)", "", emptyPixmaps(),
+                             titled ? title_.c_str() : std::string{productName}.c_str(), line.get());
+    }
     if (key == "ItemIsMenu") return g_variant_new_boolean(FALSE);
-    if (key == "XAyatanaLabel") return g_variant_new_string(title_.c_str());
+    if (key == "Menu") return g_variant_new_object_path(menuPath);
+    if (key == "XAyatanaLabel") return g_variant_new_string(label ? title_.c_str() : "");
     if (key == "XAyatanaOrderingIndex") return g_variant_new_uint32(0);
-    return g_variant_new_string("");  // the icon, attention and overlay names, the label guide
+    return g_variant_new_string("");  // the attention and overlay names, the label guide
 }
 
 void StatusItem::press(MouseButton button, int x, int y) const {

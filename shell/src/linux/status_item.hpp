@@ -5,30 +5,45 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "shell/src/lib/panel.hpp"
+#include "shell/src/linux/colour_scheme.hpp"
 #include "shell/src/linux/icons.hpp"
+#include "shell/src/xdg/desktop.hpp"
 
 namespace zenmora::shell::linux_backend {
 
-// The status item `calendar` as a StatusNotifierItem on the session bus: the lotus as its pixmap,
-// the title as its label, no menu. It registers with the StatusNotifierWatcher and again whenever a
-// watcher appears. The host's activate, secondary-activate and context-menu calls arrive as presses
-// of the left, middle and right button.
+// The status item `calendar` as a StatusNotifierItem on the session bus. Its icon is the symbolic
+// lotus by name from its own icon theme, and pictures of it in the status area's text colour, which
+// follows the desktop's colour scheme. Its title is the label beside the icon on desktops that draw
+// one, and otherwise drawn into the pictures beside the lotus (with no icon name, so that the host
+// takes the pictures). The tooltip holds the title and today's date; the menu is empty. It registers
+// with the StatusNotifierWatcher and again whenever a watcher appears. The host's activate,
+// secondary-activate and context-menu calls arrive as presses of the left, middle and right button.
+// It needs no window.
 class StatusItem {
 public:
     using PressHandler = std::function<void(const StatusEvent&)>;
 
+    struct Options {
+        xdg::TitleForm form = xdg::TitleForm::inIcon;
+        // Where the icon theme with the symbolic lotus lives; empty when it could not be written.
+        std::string iconThemePath;
+    };
+
     // Owns a bus name and exports the item; null with the reason in `error` when that fails.
-    static std::unique_ptr<StatusItem> create(GDBusConnection* bus, IconPixmap icon, PressHandler onPress,
-                                              std::string& error);
+    static std::unique_ptr<StatusItem> create(GDBusConnection* bus, GObjectPtr<GdkPixbuf> lotus, Options options,
+                                              PressHandler onPress, std::string& error);
     ~StatusItem();
 
     StatusItem(const StatusItem&) = delete;
     StatusItem& operator=(const StatusItem&) = delete;
 
-    // Sets the label unchanged and tells the hosts.
+    // Sets the title unchanged and tells the hosts.
     void setTitle(const std::string& title);
+    // Draws the pictures for the status area's look and tells the hosts.
+    void setLook(const PanelLook& look);
 
     // Used by the bus callbacks.
     GVariant* property(const char* name) const;
@@ -36,18 +51,28 @@ public:
     void registerWithWatcher();
 
 private:
-    StatusItem(GDBusConnection* bus, IconPixmap icon, PressHandler onPress);
+    StatusItem(GDBusConnection* bus, GObjectPtr<GdkPixbuf> lotus, Options options, PressHandler onPress);
+    void redraw();
+    void emit(const char* signal, GVariant* parameters = nullptr);
 
     GObjectPtr<GDBusConnection> bus_;
-    IconPixmap icon_;
+    GObjectPtr<GdkPixbuf> lotus_;
+    Options options_;
     PressHandler onPress_;
     std::string busName_;
     std::string title_;
+    PanelLook look_;
+    std::vector<IconPixmap> pixmaps_;
     guint objectId_ = 0;
+    guint menuId_ = 0;
     guint watcherWatch_ = 0;
+    std::unique_ptr<ColourSchemeWatcher> scheme_;
 };
 
 // Where a host gives only a point, the icon is taken as a rectangle of the icon's size centred on it.
 IconRect iconRectAround(int x, int y);
+
+// The tooltip's second line: today's date as the system's language writes it.
+std::string todayLine();
 
 }  // namespace zenmora::shell::linux_backend

@@ -72,6 +72,18 @@ wait_said() {
         sleep 0.1
     done
 }
+# The host's lines after line <mark>; wait_after <mark> <extended pattern> <seconds>.
+host_after() { tail -n +"$(($1 + 1))" "$work/host.log"; }
+wait_after() {
+    local deadline=$((SECONDS + $3))
+    until host_after "$1" | grep -qE -- "$2"; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.1
+    done
+}
+host_mark() { wc -l <"$work/host.log"; }
+# A picture 48 high and wider than 150 pixels: the lotus with a title beside it.
+wide_icon() { host_after "$1" | awk -v tone="$2" '$1 == "icon" && $2 ~ /x48$/ && $4 == tone { split($2, size, "x"); if (size[1] > 150) found = 1 } END { exit !found }'; }
 alive() { kill -0 "$1" 2>/dev/null; }
 
 start_desktop "$work" "$host_bin" || exit 1
@@ -100,6 +112,8 @@ start_shell() {
 }
 
 echo "normal start"
+# A desktop whose status area draws no label, on GTK's light theme.
+export XDG_CURRENT_DESKTOP=XFCE
 start_shell normal "$shell_bin"
 log=$work/normal/shell.log
 check "both pages load hidden" \
@@ -166,10 +180,26 @@ check "the shell runs on" alive "$shell_pid"
 echo "status item"
 item=org.kde.StatusNotifierItem-$shell_pid-1
 check "the item registers with the watcher" wait_for "$work/host.log" "registered $item" 10
-check "its pixmap is the 44 x 44 lotus" grep -qE '^icon 44x44 [1-9][0-9]*$' "$work/host.log"
-check "its label starts as …" grep -qxF "label …" "$work/host.log"
-check "the page's title replaces it" wait_for "$work/host.log" "label 15 · Chotrul" 10
-check "a lone UTF-16 surrogate in a title becomes U+FFFD" grep -qxF "label 15 �" "$work/host.log"
+theme=$work/normal/run/zenmora/icons
+check "its pictures come in five heights, dark on a light desktop" \
+    eval '[[ $(grep -cE "^icon [0-9]+x(16|22|24|32|48) [1-9][0-9]* dark$" "$work/host.log") -ge 5 ]]'
+check "where no label is drawn it has no label and no icon name, so hosts show the pictures" \
+    eval 'grep -qxF "label " "$work/host.log" && grep -qxF "icon-name (empty) $theme" "$work/host.log"'
+check "its icon theme holds the symbolic lotus" test -s "$theme/hicolor/scalable/apps/zenmora-lotus-symbolic.svg"
+check "it has a menu" grep -qxF "menu /MenuBar" "$work/host.log"
+check "its tooltip names Zenmora before the first title" grep -qE $'^tooltip Zenmora\t.+' "$work/host.log"
+check "the page's title is drawn into the pictures, which widen" \
+    eval 'wait_for "$work/host.log" "tooltip 15 · Chotrul" 10 && wide_icon 0 dark'
+check "the tooltip holds the title and today's date" grep -qE $'^tooltip 15 · Chotrul\t.+' "$work/host.log"
+check "a lone UTF-16 surrogate in a title becomes U+FFFD" grep -qE $'^tooltip 15 \xef\xbf\xbd\t' "$work/host.log"
+mark=$(host_mark)
+host scheme 1
+check "a dark scheme from the settings portal turns the pictures light" \
+    eval 'wait_after $mark "^scheme 1" 5 && wait_after $mark "^icon [0-9]+x48 [0-9]+ light$" 10 && wide_icon $mark light'
+mark=$(host_mark)
+host scheme 2
+check "and a light one dark again" wait_after "$mark" "^icon [0-9]+x48 [0-9]+ dark$" 10
+host scheme 0
 # A press at (1000, 300) with no status bar reserving room: the icon is the 44 x 44 square around
 # the point, the bar lies along the nearest edge (the top), and the 380-wide panel centres under the
 # point, clear of the square: (1000 - 190, 300 + 22).
@@ -224,7 +254,7 @@ host drop-watcher
 host watcher
 check "a watcher that appears gets the item registered again" \
     eval 'wait_for "$work/host.log" "watcher owned" 5 && sleep 0.5 && [[ $(grep -cxF "registered $item" "$work/host.log") -eq 2 ]]'
-check "and sees the current label" eval '[[ $(grep "^label " "$work/host.log" | tail -n1) == "label 15 · Chotrul" ]]'
+check "and sees the current tooltip" eval '[[ $(grep "^tooltip " "$work/host.log" | tail -n1) == "tooltip 15 · Chotrul"$'"'"'\t'"'"'* ]]'
 
 echo "windows"
 # The main window was centred at its first showing; the user then moves and resizes it.
@@ -273,8 +303,18 @@ else
     check "quit_app ends the process with status 0" test $? -eq 0
 fi
 
+echo "a bad option"
+"$shell_bin" --status-title=sideways >"$work/option.log" 2>&1
+status=$?
+check "--status-title with another value than label or icon stops the start with status 2" \
+    eval '[[ $status -eq 2 ]] && grep -qF "zenmora: --status-title takes label or icon" "$work/option.log"'
+
 echo "quiet start"
-start_shell quiet "$shell_bin" --autostart
+# The label forced where the desktop draws none, on GTK's dark theme.
+mkdir -p "$work/quiet/home/.config/gtk-3.0"
+printf '[Settings]\ngtk-application-prefer-dark-theme=1\n' >"$work/quiet/home/.config/gtk-3.0/settings.ini"
+mark=$(host_mark)
+start_shell quiet "$shell_bin" --autostart --status-title=label
 log=$work/quiet/shell.log
 started=$SECONDS
 check "both pages load" \
@@ -284,6 +324,11 @@ while ((SECONDS - started < 6)); do sleep 0.2; done
 check "no window appears with --autostart, also after the first-show delay" \
     eval '! grep -qF "visibility visible" "$log" && is_state main unmapped && is_state panel unmapped'
 check "the quiet start's item registers" wait_for "$work/host.log" "registered org.kde.StatusNotifierItem-$shell_pid-1" 10
+check "--status-title=label puts the title in the label" wait_after "$mark" "^label 15 · Chotrul$" 10
+check "beside the symbolic lotus by name from its own theme" \
+    eval 'host_after $mark | grep -qxF "icon-name zenmora-lotus-symbolic $work/quiet/run/zenmora/icons"'
+check "and square pictures of the lotus alone, light on a dark desktop" \
+    eval 'host_after $mark | grep -qE "^icon 48x48 [1-9][0-9]* light$"'
 host activate 960 20
 check "the panel still opens from the icon" wait_state panel "mapped 770 42 380 620" 10
 check "the main window stays hidden" is_state main unmapped

@@ -1,24 +1,35 @@
 // zenmora-e2e-host: a small desktop for the end-to-end tests and the headless run, on the session
-// bus. It is the notification server (org.freedesktop.Notifications) and a status-area host with its
-// own StatusNotifierWatcher. It prints what happens, one line each, to its standard output:
+// bus. It is the notification server (org.freedesktop.Notifications), a status-area host with its
+// own StatusNotifierWatcher and the desktop's settings portal (its colour scheme alone). It prints what happens, one line each, to its standard output:
 //   ready
 //   notify <summary>\t<body>
 //   registered <service>           an item registered with the watcher
-//   icon <width>x<height> <drawn>  the item's pixmap and how many of its pixels are not transparent
+//   icon <width>x<height> <drawn> <light|dark>
+//                                  each of the item's pixmaps, how many of its pixels are not
+//                                  transparent and whether they are light or dark, at registration
+//                                  and at every change
+//   icon-name <name> <theme path>  the item's icon name and theme path, at registration
+//   menu <object path>             the item's menu, at registration
 //   label <text>                   the item's label, at registration and at every change
+//   tooltip <title>\t<text>         the item's tooltip, at registration and at every change
 // and takes commands, one per line, on its standard input:
 //   activate <x> <y> | secondary <x> <y> | context <x> <y>   call the item as a host does on a press
 //   drop-watcher | watcher                                    give up or take the watcher's name
 //   bar <top|bottom|left|right> <thickness> | bar none        a status bar along that screen edge
 //                                                             that reserves its room, as panels do
+//   save-icon <file>                                          save the item's tallest pixmap as PNG
+//   scheme <0|1|2>                                            the portal's colour scheme (no preference,
+//                                                             dark, light), told to the desktop
 // It ends when its standard input closes.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gio/gio.h>
 
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -53,6 +64,17 @@ constexpr const char* watcherXml = R"xml(
   </interface>
 </node>)xml";
 
+constexpr const char* portalXml = R"xml(
+<node>
+  <interface name="org.freedesktop.portal.Settings">
+    <method name="Read">
+      <arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="v" direction="out"/>
+    </method>
+    <signal name="SettingChanged"><arg type="s"/><arg type="s"/><arg type="v"/></signal>
+    <property name="version" type="u" access="read"/>
+  </interface>
+</node>)xml";
+
 constexpr const char* watcherName = "org.kde.StatusNotifierWatcher";
 constexpr const char* itemInterface = "org.kde.StatusNotifierItem";
 
@@ -63,6 +85,9 @@ struct Host {
     std::string itemService;
     std::string itemPath;
     guint labelSubscription = 0;
+    guint iconSubscription = 0;
+    guint tooltipSubscription = 0;
+    guint32 colourScheme = 0;
     Display* display = nullptr;
     Window bar = 0;
 };
@@ -122,11 +147,92 @@ void reportIcon(Host& host) {
         gsize size = 0;
         const auto* data = static_cast<const guchar*>(g_variant_get_fixed_array(bytes, &size, 1));
         int drawn = 0;
-        for (gsize i = 0; i + 3 < size; i += 4) drawn += data[i] != 0;
-        say("icon " + std::to_string(width) + "x" + std::to_string(height) + " " + std::to_string(drawn));
+        double brightness = 0;
+        for (gsize i = 0; i + 3 < size; i += 4) {
+            if (data[i] == 0) continue;
+            ++drawn;
+            brightness += (data[i + 1] + data[i + 2] + data[i + 3]) / 3.0;
+        }
+        const char* tone = drawn > 0 && brightness / drawn > 127 ? "light" : "dark";
+        say("icon " + std::to_string(width) + "x" + std::to_string(height) + " " + std::to_string(drawn) + " " + tone);
         g_variant_unref(bytes);
     }
     g_variant_unref(pixmaps);
+}
+
+void reportTooltip(Host& host) {
+    GVariant* tooltip = itemProperty(host, "ToolTip");
+    if (tooltip == nullptr) {
+        say("tooltip none");
+        return;
+    }
+    const gchar* title = nullptr;
+    const gchar* text = nullptr;
+    g_variant_get(tooltip, "(&s@a(iiay)&s&s)", nullptr, nullptr, &title, &text);
+    say(std::string{"tooltip "} + title + "\t" + text);
+    g_variant_unref(tooltip);
+}
+
+std::string stringProperty(Host& host, const char* name) {
+    GVariant* value = itemProperty(host, name);
+    if (value == nullptr) return "(none)";
+    std::string text = g_variant_is_of_type(value, G_VARIANT_TYPE_STRING) ||
+                               g_variant_is_of_type(value, G_VARIANT_TYPE_OBJECT_PATH)
+                           ? g_variant_get_string(value, nullptr)
+                           : "(not a string)";
+    g_variant_unref(value);
+    return text.empty() ? "(empty)" : text;
+}
+
+void saveIcon(Host& host, const std::string& file) {
+    GVariant* pixmaps = host.itemService.empty() ? nullptr : itemProperty(host, "IconPixmap");
+    if (pixmaps == nullptr) {
+        say("no icon to save");
+        return;
+    }
+    GVariantIter iter;
+    g_variant_iter_init(&iter, pixmaps);
+    gint32 width = 0;
+    gint32 height = 0;
+    GVariant* bytes = nullptr;
+    GVariant* tallest = nullptr;
+    gint32 tallestWidth = 0;
+    gint32 tallestHeight = 0;
+    while (g_variant_iter_next(&iter, "(ii@ay)", &width, &height, &bytes)) {
+        if (height > tallestHeight) {
+            if (tallest != nullptr) g_variant_unref(tallest);
+            tallest = bytes;
+            tallestWidth = width;
+            tallestHeight = height;
+        } else {
+            g_variant_unref(bytes);
+        }
+    }
+    g_variant_unref(pixmaps);
+    if (tallest == nullptr) {
+        say("no icon to save");
+        return;
+    }
+    gsize size = 0;
+    const auto* argb = static_cast<const guchar*>(g_variant_get_fixed_array(tallest, &size, 1));
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, tallestWidth, tallestHeight);
+    guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    for (gint32 y = 0; y < tallestHeight; ++y) {
+        for (gint32 x = 0; x < tallestWidth; ++x) {
+            const gsize at = (static_cast<gsize>(y) * tallestWidth + x) * 4;
+            if (at + 3 >= size) continue;
+            guchar* out = pixels + y * stride + x * 4;
+            out[0] = argb[at + 1];
+            out[1] = argb[at + 2];
+            out[2] = argb[at + 3];
+            out[3] = argb[at];
+        }
+    }
+    const bool saved = gdk_pixbuf_save(pixbuf, file.c_str(), "png", nullptr, nullptr);
+    g_object_unref(pixbuf);
+    g_variant_unref(tallest);
+    say(saved ? "saved icon" : "could not save the icon");
 }
 
 void onNewLabel(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
@@ -135,6 +241,16 @@ void onNewLabel(GDBusConnection*, const gchar*, const gchar*, const gchar*, cons
     const gchar* guide = nullptr;
     g_variant_get(parameters, "(&s&s)", &label, &guide);
     say(std::string{"label "} + label);
+}
+
+void onItemChanged(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* signal, GVariant*,
+                   gpointer data) {
+    auto& host = *static_cast<Host*>(data);
+    if (std::string_view{signal} == "NewIcon") {
+        reportIcon(host);
+    } else {
+        reportTooltip(host);
+    }
 }
 
 void onWatcherCall(GDBusConnection*, const gchar* sender, const gchar*, const gchar*, const gchar* method,
@@ -160,11 +276,21 @@ void onWatcherCall(GDBusConnection*, const gchar* sender, const gchar*, const gc
                                   "StatusNotifierItemRegistered", g_variant_new("(s)", host.itemService.c_str()),
                                   nullptr);
 
-    if (host.labelSubscription != 0) g_dbus_connection_signal_unsubscribe(host.bus, host.labelSubscription);
+    for (guint* subscription : {&host.labelSubscription, &host.iconSubscription, &host.tooltipSubscription})
+        if (*subscription != 0) g_dbus_connection_signal_unsubscribe(host.bus, *subscription);
     host.labelSubscription = g_dbus_connection_signal_subscribe(
         host.bus, host.itemService.c_str(), itemInterface, "XAyatanaNewLabel", host.itemPath.c_str(), nullptr,
         G_DBUS_SIGNAL_FLAGS_NONE, onNewLabel, &host, nullptr);
+    host.iconSubscription = g_dbus_connection_signal_subscribe(
+        host.bus, host.itemService.c_str(), itemInterface, "NewIcon", host.itemPath.c_str(), nullptr,
+        G_DBUS_SIGNAL_FLAGS_NONE, onItemChanged, &host, nullptr);
+    host.tooltipSubscription = g_dbus_connection_signal_subscribe(
+        host.bus, host.itemService.c_str(), itemInterface, "NewToolTip", host.itemPath.c_str(), nullptr,
+        G_DBUS_SIGNAL_FLAGS_NONE, onItemChanged, &host, nullptr);
     reportIcon(host);
+    say("icon-name " + stringProperty(host, "IconName") + " " + stringProperty(host, "IconThemePath"));
+    say("menu " + stringProperty(host, "Menu"));
+    reportTooltip(host);
     if (GVariant* label = itemProperty(host, "XAyatanaLabel")) {
         say(std::string{"label "} + g_variant_get_string(label, nullptr));
         g_variant_unref(label);
@@ -256,6 +382,22 @@ bool placeBar(Host& host, const std::string& edge, int thickness) {
     return true;
 }
 
+void onPortalCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
+                  GDBusMethodInvocation* invocation, gpointer data) {
+    auto& host = *static_cast<Host*>(data);
+    const gchar* group = nullptr;
+    const gchar* key = nullptr;
+    g_variant_get(parameters, "(&s&s)", &group, &key);
+    if (std::string_view{group} != "org.freedesktop.appearance" || std::string_view{key} != "color-scheme") {
+        g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.portal.Error.NotFound",
+                                                   "no such setting");
+        return;
+    }
+    // As older portals answer: the value inside one more variant.
+    g_dbus_method_invocation_return_value(
+        invocation, g_variant_new("(v)", g_variant_new_variant(g_variant_new_uint32(host.colourScheme))));
+}
+
 void runCommand(Host& host, const std::string& line) {
     std::istringstream words{line};
     std::string command;
@@ -286,6 +428,18 @@ void runCommand(Host& host, const std::string& line) {
         say("watcher dropped");
     } else if (command == "watcher") {
         if (requestName(host.bus, watcherName)) say("watcher owned");
+    } else if (command == "scheme") {
+        words >> host.colourScheme;
+        g_dbus_connection_emit_signal(host.bus, nullptr, "/org/freedesktop/portal/desktop",
+                                      "org.freedesktop.portal.Settings", "SettingChanged",
+                                      g_variant_new("(ssv)", "org.freedesktop.appearance", "color-scheme",
+                                                    g_variant_new_uint32(host.colourScheme)),
+                                      nullptr);
+        say("scheme " + std::to_string(host.colourScheme));
+    } else if (command == "save-icon") {
+        std::string file;
+        words >> file;
+        saveIcon(host, file);
     } else if (command == "bar") {
         std::string edge;
         int thickness = 0;
@@ -327,13 +481,19 @@ int main() {
 
     GDBusNodeInfo* notifications = g_dbus_node_info_new_for_xml(notificationsXml, nullptr);
     GDBusNodeInfo* watcher = g_dbus_node_info_new_for_xml(watcherXml, nullptr);
+    GDBusNodeInfo* portal = g_dbus_node_info_new_for_xml(portalXml, nullptr);
+    static const GDBusInterfaceVTable portalTable{onPortalCall, nullptr, nullptr, {}};
+    g_dbus_connection_register_object(host.bus, "/org/freedesktop/portal/desktop", portal->interfaces[0],
+                                      &portalTable, &host, nullptr, nullptr);
     static const GDBusInterfaceVTable notificationsTable{onNotificationsCall, nullptr, nullptr, {}};
     static const GDBusInterfaceVTable watcherTable{onWatcherCall, onWatcherProperty, nullptr, {}};
     g_dbus_connection_register_object(host.bus, "/org/freedesktop/Notifications", notifications->interfaces[0],
                                       &notificationsTable, &host, nullptr, nullptr);
     g_dbus_connection_register_object(host.bus, "/StatusNotifierWatcher", watcher->interfaces[0], &watcherTable,
                                       &host, nullptr, nullptr);
-    if (!requestName(host.bus, "org.freedesktop.Notifications") || !requestName(host.bus, watcherName)) return 1;
+    if (!requestName(host.bus, "org.freedesktop.Notifications") || !requestName(host.bus, watcherName) ||
+        !requestName(host.bus, "org.freedesktop.portal.Desktop"))
+        return 1;
 
     GIOChannel* input = g_io_channel_unix_new(0);
     g_io_add_watch(input, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), onInput, &host);
@@ -342,6 +502,7 @@ int main() {
 
     if (host.display != nullptr) XCloseDisplay(host.display);
     g_io_channel_unref(input);
+    g_dbus_node_info_unref(portal);
     g_dbus_node_info_unref(watcher);
     g_dbus_node_info_unref(notifications);
     g_object_unref(host.bus);
