@@ -4,3 +4,9 @@ set -euo pipefail
 cmake --preset release >/dev/null
 cmake --build --preset release --target zenmora-e2e zenmora-e2e-app zenmora-e2e-host zenmora-e2e-x11
 bash shell/tests/e2e/e2e.sh build/release
+
+# The status item in two real status areas (xfce4-panel and lxqt-panel), with the test page.
+look=$(mktemp -d /tmp/zenmora-look-pictures.XXXXXX)
+LOOK_APP=build/release/shell/src/linux/zenmora-e2e \
+    bash shell/tests/desktops/look.sh build/release "$look" xfce-top-dark lxqt-bottom-light
+rm -rf "$look"

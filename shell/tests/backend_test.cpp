@@ -59,37 +59,54 @@ TEST(StatusIcon, ApplicationIconDecodes) {
     EXPECT_EQ(gdk_pixbuf_get_width(icon.get()), 128);
 }
 
-TEST(StatusIcon, PictureHoldsTheLotusAndTheTitleInTheGivenColour) {
+TEST(StatusIcon, PictureHoldsTheLotusAndTheLunarDayInTheGivenColour) {
     std::string error;
     auto lotus = decodePng(statusIconPng(), error);
     ASSERT_TRUE(lotus) << error;
     const Rgba white{1, 1, 1, 1};
     const Rgba ink{0.2, 0.4, 0.6, 1};
+    auto drawnAt = [](const IconPixmap& pixmap, int x0, int y0, int x1, int y1) {
+        int drawn = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) drawn += pixmap.argb[(static_cast<std::size_t>(y) * pixmap.width + x) * 4] > 64;
+        return drawn;
+    };
     struct Case {
         const char* title;
         int height;
         Rgba colour;
+        bool day;     // the number is drawn under a smaller lotus
+        bool marked;  // with a dot at the top right
     };
     const Case cases[] = {
-        {"", 22, white}, {"15 · Chotrul", 22, white}, {"8 ·", 16, ink}, {"10 · tsok", 48, ink},
-        {"cut \xff after", 24, white},
+        {"", 22, white, false, false},
+        {"…", 22, white, false, false},
+        {"15 · Chotrul", 22, white, true, true},
+        {"7", 16, ink, true, false},
+        {"8 ·", 16, ink, true, true},
+        {"10 · tsok", 48, ink, true, true},
+        {"29 ", 24, white, true, false},
+        {"cut \xff after", 24, white, false, false},
+        {"123456 · a number without end", 32, white, true, true},
     };
+    const IconPixmap alone = drawStatusPixmap(lotus.get(), "", white, 32);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         const IconPixmap pixmap = drawStatusPixmap(lotus.get(), c.title, c.colour, c.height);
-        EXPECT_EQ(pixmap.height, c.height);
-        ASSERT_EQ(pixmap.argb.size(), static_cast<std::size_t>(pixmap.width) * pixmap.height * 4);
-        if (c.title[0] == '\0') {
-            EXPECT_EQ(pixmap.width, c.height);  // the lotus alone, square
+        const int side = c.height;
+        EXPECT_EQ(pixmap.width, side);
+        EXPECT_EQ(pixmap.height, side);
+        ASSERT_EQ(pixmap.argb.size(), static_cast<std::size_t>(side) * side * 4);
+        // The number fills the lower half; the lotus alone leaves its bottom rows to the water line.
+        const int lowerHalf = drawnAt(pixmap, 0, side / 2, side, side);
+        if (c.day) {
+            EXPECT_GT(lowerHalf, side * side / 12);
         } else {
-            EXPECT_GT(pixmap.width, c.height * 2);
+            const IconPixmap expected = drawStatusPixmap(lotus.get(), "", c.colour, side);
+            EXPECT_EQ(pixmap.argb, expected.argb);
         }
-        // Ink to the right of the lotus only where there is a title.
-        bool textDrawn = false;
-        for (int y = 0; y < pixmap.height; ++y)
-            for (int x = c.height + 1; x < pixmap.width; ++x)
-                textDrawn = textDrawn || pixmap.argb[(static_cast<std::size_t>(y) * pixmap.width + x) * 4] != 0;
-        EXPECT_EQ(textDrawn, c.title[0] != '\0');
+        const int corner = side / 5;
+        EXPECT_EQ(drawnAt(pixmap, side - corner, 0, side, corner) > 0, c.marked);
         // Every pixel drawn is the colour itself, only more or less transparent.
         int solid = 0;
         for (std::size_t i = 0; i < pixmap.argb.size(); i += 4) {
@@ -101,9 +118,7 @@ TEST(StatusIcon, PictureHoldsTheLotusAndTheTitleInTheGivenColour) {
         }
         EXPECT_GT(solid, 10);
     }
-    // A title without end makes a bounded picture.
-    const IconPixmap endless = drawStatusPixmap(lotus.get(), std::string(5000, 'W'), white, 22);
-    EXPECT_LE(endless.width, 22 * 42);
+    EXPECT_GT(drawnAt(alone, 0, 0, 32, 32), 100);
 }
 
 TEST(StatusIcon, LookFollowsThePortalThenGtk) {

@@ -122,7 +122,7 @@ GObjectPtr<PangoLayout> titleLayout(cairo_t* cr, std::string_view title, int hei
     std::unique_ptr<PangoFontDescription, FontDescriptionFree> font{pango_font_description_from_string("Sans")};
     // Digits about two thirds of the picture high, as a status area's clock draws them.
     pango_font_description_set_absolute_size(font.get(), std::round(height * 0.66) * PANGO_SCALE);
-    pango_font_description_set_weight(font.get(), PANGO_WEIGHT_MEDIUM);
+    pango_font_description_set_weight(font.get(), PANGO_WEIGHT_BOLD);
     pango_layout_set_font_description(layout.get(), font.get());
     pango_layout_set_text(layout.get(), title.data(), static_cast<int>(title.size()));
     pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
@@ -138,62 +138,37 @@ GObjectPtr<PangoLayout> titleLayout(cairo_t* cr, std::string_view title, int hei
 
 }  // namespace
 
-IconPixmap drawStatusPixmap(GdkPixbuf* lotus, std::string_view title, const Rgba& colour, int height) {
-    height = std::max(height, 1);
-    // Only valid UTF-8 reaches Pango; the page's titles always are.
-    std::string text{title};
-    const gchar* valid = nullptr;
-    if (!g_utf8_validate(text.c_str(), static_cast<gssize>(text.size()), &valid))
-        text.resize(static_cast<std::size_t>(valid - text.c_str()));
+namespace {
 
-    // Measure first on a scratch surface.
-    int width = height;
-    const double gap = std::round(height * 0.25);
-    PangoRectangle ink{};
-    PangoRectangle logical{};
-    if (!text.empty()) {
-        std::unique_ptr<cairo_surface_t, SurfaceDestroy> scratch{cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1)};
-        std::unique_ptr<cairo_t, CairoDestroy> cr{cairo_create(scratch.get())};
-        auto layout = titleLayout(cr.get(), text, height);
-        pango_layout_get_pixel_extents(layout.get(), &ink, &logical);
-        // Bounded, so an endless title cannot ask for an endless picture.
-        width = height + static_cast<int>(gap) + std::min(std::max(logical.width, 0), height * 40) + 1;
-    }
+// The leading number of a title ("15" of "15 · Chotrul"), and whether the title goes on after it.
+struct DayMark {
+    std::string number;
+    bool marked = false;
+};
 
-    std::unique_ptr<cairo_surface_t, SurfaceDestroy> surface{
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)};
-    std::unique_ptr<cairo_t, CairoDestroy> cr{cairo_create(surface.get())};
-    cairo_set_source_rgba(cr.get(), colour.red, colour.green, colour.blue, colour.alpha);
+DayMark dayMarkOf(std::string_view title) {
+    DayMark mark;
+    std::size_t at = 0;
+    while (at < title.size() && at < 3 && title[at] >= '0' && title[at] <= '9') ++at;
+    mark.number = std::string{title.substr(0, at)};
+    if (mark.number.empty()) return mark;
+    const std::string_view rest = title.substr(at);
+    mark.marked = rest.find_first_not_of(' ') != std::string_view::npos;
+    return mark;
+}
 
-    // The lotus's transparency as a mask, scaled to the picture's height.
-    const double side = gdk_pixbuf_get_height(lotus);
-    cairo_save(cr.get());
-    cairo_scale(cr.get(), height / side, height / side);
-    gdk_cairo_set_source_pixbuf(cr.get(), lotus, 0, 0);
-    cairo_pattern_t* mask = cairo_pattern_reference(cairo_get_source(cr.get()));
-    cairo_pattern_set_filter(mask, CAIRO_FILTER_GOOD);
-    cairo_set_source_rgba(cr.get(), colour.red, colour.green, colour.blue, colour.alpha);
-    cairo_mask(cr.get(), mask);
-    cairo_pattern_destroy(mask);
-    cairo_restore(cr.get());
-
-    if (!text.empty()) {
-        auto layout = titleLayout(cr.get(), text, height);
-        // Centre the text's ink between top and bottom, as far as the picture's height allows.
-        const double y = std::round((height - ink.height) * 0.5) - ink.y;
-        cairo_move_to(cr.get(), height + gap, y);
-        pango_cairo_show_layout(cr.get(), layout.get());
-    }
-    cairo_surface_flush(surface.get());
-
+IconPixmap toPixmap(cairo_surface_t* surface) {
+    cairo_surface_flush(surface);
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
     // Cairo keeps premultiplied native-endian words; the status-item protocol wants straight ARGB, byte
     // by byte.
     IconPixmap pixmap;
     pixmap.width = width;
     pixmap.height = height;
     pixmap.argb.reserve(static_cast<std::size_t>(width) * height * 4);
-    const unsigned char* data = cairo_image_surface_get_data(surface.get());
-    const int stride = cairo_image_surface_get_stride(surface.get());
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
     for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
         for (int x = 0; x < width; ++x) {
@@ -209,6 +184,60 @@ IconPixmap drawStatusPixmap(GdkPixbuf* lotus, std::string_view title, const Rgba
         }
     }
     return pixmap;
+}
+
+// The lotus's transparency as a mask in `colour`, `side` pixels square at (x, y).
+void drawLotus(cairo_t* cr, GdkPixbuf* lotus, const Rgba& colour, double x, double y, double side) {
+    const double own = gdk_pixbuf_get_height(lotus);
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, side / own, side / own);
+    gdk_cairo_set_source_pixbuf(cr, lotus, 0, 0);
+    cairo_pattern_t* mask = cairo_pattern_reference(cairo_get_source(cr));
+    cairo_pattern_set_filter(mask, CAIRO_FILTER_GOOD);
+    cairo_set_source_rgba(cr, colour.red, colour.green, colour.blue, colour.alpha);
+    cairo_mask(cr, mask);
+    cairo_pattern_destroy(mask);
+    cairo_restore(cr);
+}
+
+}  // namespace
+
+IconPixmap drawStatusPixmap(GdkPixbuf* lotus, std::string_view title, const Rgba& colour, int height) {
+    const int side = std::max(height, 1);
+    std::unique_ptr<cairo_surface_t, SurfaceDestroy> surface{cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side)};
+    std::unique_ptr<cairo_t, CairoDestroy> cr{cairo_create(surface.get())};
+    const DayMark mark = dayMarkOf(title);
+    if (mark.number.empty()) {
+        drawLotus(cr.get(), lotus, colour, 0, 0, side);
+        return toPixmap(surface.get());
+    }
+
+    // Status areas give an item a square: the lotus small on top, the lunar day under it as large as
+    // the rest allows, and a dot beside the lotus when the title marks the day.
+    const double lotusSide = std::round(side * 0.42);
+    drawLotus(cr.get(), lotus, colour, std::round((side - lotusSide) * 0.5), 0, lotusSide);
+    if (mark.marked) {
+        const double radius = std::max(1.0, side * 0.09);
+        cairo_arc(cr.get(), side - radius - side * 0.04, radius + side * 0.04, radius, 0, 2 * M_PI);
+        cairo_set_source_rgba(cr.get(), colour.red, colour.green, colour.blue, colour.alpha);
+        cairo_fill(cr.get());
+    }
+    auto layout = titleLayout(cr.get(), mark.number, side);
+    PangoRectangle ink{};
+    PangoRectangle logical{};
+    pango_layout_get_pixel_extents(layout.get(), &ink, &logical);
+    // Scale the digits' ink into the room under the lotus.
+    const double room = side - lotusSide;
+    const double scale = std::min(room / std::max(ink.height, 1), side * 1.0 / std::max(ink.width, 1));
+    cairo_save(cr.get());
+    cairo_translate(cr.get(), (side - ink.width * scale) * 0.5, lotusSide + (room - ink.height * scale) * 0.5);
+    cairo_scale(cr.get(), scale, scale);
+    cairo_translate(cr.get(), -ink.x, -ink.y);
+    cairo_set_source_rgba(cr.get(), colour.red, colour.green, colour.blue, colour.alpha);
+    pango_cairo_show_layout(cr.get(), layout.get());
+    cairo_restore(cr.get());
+    return toPixmap(surface.get());
 }
 
 bool writeIconTheme(const std::string& directory, std::string& error) {

@@ -41,9 +41,10 @@ struct Rgba {
     friend bool operator==(const Rgba&, const Rgba&) = default;
 };
 
-// The status item's picture, `height` pixels high: the lotus (`lotus`, whose transparency alone
-// counts) in `colour`, then, when `title` is not empty, the title in the same colour, so the picture
-// widens to hold it.
+// The status item's picture, `height` pixels square (status areas fit every item's picture into a
+// square): the lotus (`lotus`, whose transparency alone counts) in `colour`; when `title` begins with
+// the lunar day, the lotus small on top, the day's number under it as large as it fits, and a dot
+// when the title goes on after the number (a practice day or a festival).
 IconPixmap drawStatusPixmap(GdkPixbuf* lotus, std::string_view title, const Rgba& colour, int height);
 
 // The heights the status item offers its picture in; a status area takes the nearest to its own.

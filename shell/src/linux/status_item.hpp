@@ -17,8 +17,8 @@ namespace zenmora::shell::linux_backend {
 // The status item `calendar` as a StatusNotifierItem on the session bus. Its icon is the symbolic
 // lotus by name from its own icon theme, and pictures of it in the status area's text colour, which
 // follows the desktop's colour scheme. Its title is the label beside the icon on desktops that draw
-// one, and otherwise drawn into the pictures beside the lotus (with no icon name, so that the host
-// takes the pictures). The tooltip holds the title and today's date; the menu is empty. It registers
+// one; elsewhere the lunar day is drawn into the pictures under the lotus (with no icon name, so that
+// the host takes the pictures). The tooltip holds the title and today's date; the menu is empty. It registers
 // with the StatusNotifierWatcher and again whenever a watcher appears. The host's activate,
 // secondary-activate and context-menu calls arrive as presses of the left, middle and right button.
 // It needs no window.

@@ -82,8 +82,8 @@ wait_after() {
     done
 }
 host_mark() { wc -l <"$work/host.log"; }
-# A picture 48 high and wider than 150 pixels: the lotus with a title beside it.
-wide_icon() { host_after "$1" | awk -v tone="$2" '$1 == "icon" && $2 ~ /x48$/ && $4 == tone { split($2, size, "x"); if (size[1] > 150) found = 1 } END { exit !found }'; }
+# How many pixels the 48-pixel picture draws, as the host saw it last after line <mark>.
+drawn48() { host_after "$1" | awk '$1 == "icon" && $2 == "48x48" { drawn = $3 } END { print drawn + 0 }'; }
 alive() { kill -0 "$1" 2>/dev/null; }
 
 start_desktop "$work" "$host_bin" || exit 1
@@ -181,24 +181,25 @@ echo "status item"
 item=org.kde.StatusNotifierItem-$shell_pid-1
 check "the item registers with the watcher" wait_for "$work/host.log" "registered $item" 10
 theme=$work/normal/run/zenmora/icons
-check "its pictures come in five heights, dark on a light desktop" \
-    eval '[[ $(grep -cE "^icon [0-9]+x(16|22|24|32|48) [1-9][0-9]* dark$" "$work/host.log") -ge 5 ]]'
+check "its pictures are squares of five sizes, dark on a light desktop" \
+    eval '[[ $(grep -cE "^icon (16x16|22x22|24x24|32x32|48x48) [1-9][0-9]* dark$" "$work/host.log") -ge 5 ]]'
 check "where no label is drawn it has no label and no icon name, so hosts show the pictures" \
     eval 'grep -qxF "label " "$work/host.log" && grep -qxF "icon-name (empty) $theme" "$work/host.log"'
 check "its icon theme holds the symbolic lotus" test -s "$theme/hicolor/scalable/apps/zenmora-lotus-symbolic.svg"
 check "it has a menu" grep -qxF "menu /MenuBar" "$work/host.log"
 check "its tooltip names Zenmora before the first title" grep -qE $'^tooltip Zenmora\t.+' "$work/host.log"
-check "the page's title is drawn into the pictures, which widen" \
-    eval 'wait_for "$work/host.log" "tooltip 15 · Chotrul" 10 && wide_icon 0 dark'
+lotus_alone=$(awk '$1 == "icon" && $2 == "48x48" { print $3; exit }' "$work/host.log")
+check "the page's title puts the lunar day into the pictures" \
+    eval 'wait_for "$work/host.log" "tooltip 15 · Chotrul" 10 && (($(drawn48 0) != lotus_alone))'
 check "the tooltip holds the title and today's date" grep -qE $'^tooltip 15 · Chotrul\t.+' "$work/host.log"
 check "a lone UTF-16 surrogate in a title becomes U+FFFD" grep -qE $'^tooltip 15 \xef\xbf\xbd\t' "$work/host.log"
 mark=$(host_mark)
 host scheme 1
 check "a dark scheme from the settings portal turns the pictures light" \
-    eval 'wait_after $mark "^scheme 1" 5 && wait_after $mark "^icon [0-9]+x48 [0-9]+ light$" 10 && wide_icon $mark light'
+    eval 'wait_after $mark "^scheme 1" 5 && wait_after $mark "^icon 48x48 [0-9]+ light$" 10 && (($(drawn48 $mark) != lotus_alone))'
 mark=$(host_mark)
 host scheme 2
-check "and a light one dark again" wait_after "$mark" "^icon [0-9]+x48 [0-9]+ dark$" 10
+check "and a light one dark again" wait_after "$mark" "^icon 48x48 [0-9]+ dark$" 10
 host scheme 0
 # A press at (1000, 300) with no status bar reserving room: the icon is the 44 x 44 square around
 # the point, the bar lies along the nearest edge (the top), and the 380-wide panel centres under the
@@ -327,8 +328,8 @@ check "the quiet start's item registers" wait_for "$work/host.log" "registered o
 check "--status-title=label puts the title in the label" wait_after "$mark" "^label 15 · Chotrul$" 10
 check "beside the symbolic lotus by name from its own theme" \
     eval 'host_after $mark | grep -qxF "icon-name zenmora-lotus-symbolic $work/quiet/run/zenmora/icons"'
-check "and square pictures of the lotus alone, light on a dark desktop" \
-    eval 'host_after $mark | grep -qE "^icon 48x48 [1-9][0-9]* light$"'
+check "and pictures of the lotus alone, light on a dark desktop" \
+    eval '[[ $(host_after $mark | awk '"'"'$1 == "icon" && $2 == "48x48" && $4 == "light" { print $3 }'"'"' | sort -u) == "$lotus_alone" ]]'
 host activate 960 20
 check "the panel still opens from the icon" wait_state panel "mapped 770 42 380 620" 10
 check "the main window stays hidden" is_state main unmapped

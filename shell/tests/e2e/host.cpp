@@ -17,7 +17,8 @@
 //   drop-watcher | watcher                                    give up or take the watcher's name
 //   bar <top|bottom|left|right> <thickness> | bar none        a status bar along that screen edge
 //                                                             that reserves its room, as panels do
-//   save-icon <file>                                          save the item's tallest pixmap as PNG
+//   save-icon <file> [<height>]                               save the item's pixmap of that height
+//                                                             (or the tallest) as PNG
 //   scheme <0|1|2>                                            the portal's colour scheme (no preference,
 //                                                             dark, light), told to the desktop
 // It ends when its standard input closes.
@@ -184,7 +185,7 @@ std::string stringProperty(Host& host, const char* name) {
     return text.empty() ? "(empty)" : text;
 }
 
-void saveIcon(Host& host, const std::string& file) {
+void saveIcon(Host& host, const std::string& file, int wanted) {
     GVariant* pixmaps = host.itemService.empty() ? nullptr : itemProperty(host, "IconPixmap");
     if (pixmaps == nullptr) {
         say("no icon to save");
@@ -199,7 +200,7 @@ void saveIcon(Host& host, const std::string& file) {
     gint32 tallestWidth = 0;
     gint32 tallestHeight = 0;
     while (g_variant_iter_next(&iter, "(ii@ay)", &width, &height, &bytes)) {
-        if (height > tallestHeight) {
+        if (wanted > 0 ? height == wanted : height > tallestHeight) {
             if (tallest != nullptr) g_variant_unref(tallest);
             tallest = bytes;
             tallestWidth = width;
@@ -438,8 +439,9 @@ void runCommand(Host& host, const std::string& line) {
         say("scheme " + std::to_string(host.colourScheme));
     } else if (command == "save-icon") {
         std::string file;
-        words >> file;
-        saveIcon(host, file);
+        int height = 0;
+        words >> file >> height;
+        saveIcon(host, file, height);
     } else if (command == "bar") {
         std::string edge;
         int thickness = 0;

@@ -15,6 +15,14 @@
 //   colours <role> [x y w h]  how many different colours the window (or that part of it) shows
 //                          (1 or 2: nothing drawn yet)
 //   shot-root <file>       save the whole screen
+//   shot-area <x> <y> <w> <h> <file>
+//                          save that part of the screen
+//   hover <x> <y>          move the pointer there
+//   click <x> <y> [button] move the pointer there and press and release a button (default 1)
+//   ink-box <x> <y> <w> <h>
+//                          the box of what is drawn in that part of the screen, "x y w h": the pixels
+//                          unlike the most common colour of their row (nothing: "none")
+//   workarea               the window manager's work area, "x y w h"
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -25,6 +33,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <string>
@@ -56,16 +66,20 @@ std::string textProperty(Display* display, Window window, const char* name) {
     return value;
 }
 
-std::vector<Found> topLevels(Display* display) {
-    std::vector<Found> found;
-    Window root = DefaultRootWindow(display);
+// The windows that carry a role: the root's children or, under a window manager that frames them,
+// their children.
+void findRoles(Display* display, Window root, Window parentWindow, int depth, std::vector<Found>& found) {
+    Window rootReturn = 0;
     Window parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
-    if (!XQueryTree(display, root, &root, &parent, &children, &count)) return found;
+    if (!XQueryTree(display, parentWindow, &rootReturn, &parent, &children, &count)) return;
     for (unsigned int i = 0; i < count; ++i) {
         const std::string role = textProperty(display, children[i], "WM_WINDOW_ROLE");
-        if (role.empty()) continue;
+        if (role.empty()) {
+            if (depth < 2) findRoles(display, root, children[i], depth + 1, found);
+            continue;
+        }
         XWindowAttributes attributes{};
         if (!XGetWindowAttributes(display, children[i], &attributes)) continue;
         int x = 0;
@@ -76,6 +90,12 @@ std::vector<Found> topLevels(Display* display) {
                          attributes.height});
     }
     if (children != nullptr) XFree(children);
+}
+
+std::vector<Found> topLevels(Display* display) {
+    std::vector<Found> found;
+    const Window root = DefaultRootWindow(display);
+    findRoles(display, root, root, 0, found);
     return found;
 }
 
@@ -96,8 +116,8 @@ int colours(Display* display, Window window, int x, int y, int width, int height
     return static_cast<int>(seen.size());
 }
 
-bool save(Display* display, Window window, int width, int height, const char* file) {
-    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+bool save(Display* display, Window window, int width, int height, const char* file, int left = 0, int top = 0) {
+    XImage* image = XGetImage(display, window, left, top, static_cast<unsigned>(width), static_cast<unsigned>(height),
                               AllPlanes, ZPixmap);
     if (image == nullptr) return false;
     GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
@@ -116,6 +136,39 @@ bool save(Display* display, Window window, int width, int height, const char* fi
     const gboolean saved = gdk_pixbuf_save(pixbuf, file, "png", nullptr, nullptr);
     g_object_unref(pixbuf);
     return saved;
+}
+
+// The box around the pixels of a part of the screen that differ from the most common colour of their
+// row (a bar's background may shade from top to bottom).
+bool inkBox(Display* display, int x, int y, int width, int height) {
+    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (image == nullptr) return false;
+    auto channel = [](unsigned long pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xff); };
+    int left = width, top = height, right = -1, bottom = -1;
+    for (int row = 0; row < height; ++row) {
+        std::map<unsigned long, int> counts;
+        for (int column = 0; column < width; ++column) ++counts[XGetPixel(image, column, row)];
+        unsigned long background = 0;
+        int most = 0;
+        for (const auto& [pixel, count] : counts)
+            if (count > most) most = count, background = pixel;
+        for (int column = 0; column < width; ++column) {
+            const unsigned long pixel = XGetPixel(image, column, row);
+            int difference = 0;
+            for (const int shift : {0, 8, 16}) difference += std::abs(channel(pixel, shift) - channel(background, shift));
+            if (difference < 60) continue;
+            left = std::min(left, column), right = std::max(right, column);
+            top = std::min(top, row), bottom = std::max(bottom, row);
+        }
+    }
+    XDestroyImage(image);
+    if (right < 0) {
+        std::printf("none\n");
+    } else {
+        std::printf("%d %d %d %d\n", x + left, y + top, right - left + 1, bottom - top + 1);
+    }
+    return true;
 }
 
 }  // namespace
@@ -253,6 +306,35 @@ int main(int argc, char** argv) {
         XWindowAttributes attributes{};
         XGetWindowAttributes(display, root, &attributes);
         if (!save(display, root, attributes.width, attributes.height, argv[2])) status = 1;
+    } else if ((command == "hover" && argc == 4) || (command == "click" && (argc == 4 || argc == 5))) {
+        XTestFakeMotionEvent(display, -1, std::atoi(argv[2]), std::atoi(argv[3]), CurrentTime);
+        if (command == "click") {
+            const unsigned button = argc == 5 ? static_cast<unsigned>(std::atoi(argv[4])) : 1u;
+            XSync(display, False);
+            XTestFakeButtonEvent(display, button, True, CurrentTime);
+            XTestFakeButtonEvent(display, button, False, CurrentTime);
+        }
+    } else if (command == "shot-area" && argc == 7) {
+        if (!save(display, DefaultRootWindow(display), std::atoi(argv[4]), std::atoi(argv[5]), argv[6],
+                  std::atoi(argv[2]), std::atoi(argv[3])))
+            status = 1;
+    } else if (command == "ink-box" && argc == 6) {
+        if (!inkBox(display, std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]))) status = 1;
+    } else if (command == "workarea") {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_WORKAREA", False), 0, 4,
+                               False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+            data != nullptr && count >= 4) {
+            const auto* area = reinterpret_cast<const long*>(data);
+            std::printf("%ld %ld %ld %ld\n", area[0], area[1], area[2], area[3]);
+        } else {
+            std::printf("none\n");
+        }
+        if (data != nullptr) XFree(data);
     } else {
         std::fprintf(stderr, "unknown command %s\n", command.c_str());
         status = 2;
