@@ -121,7 +121,7 @@ TEST(StatusIcon, PictureHoldsTheLotusAndTheLunarDayInTheGivenColour) {
     EXPECT_GT(drawnAt(alone, 0, 0, 32, 32), 100);
 }
 
-TEST(StatusIcon, LookFollowsThePortalThenGtk) {
+TEST(StatusIcon, LookFollowsThePanelThenThePortalThenGtk) {
     const Rgba adwaitaText{0.18, 0.2, 0.21, 1};
     const Rgba adwaitaDarkText{0.93, 0.93, 0.93, 1};
     const Rgba white{1, 1, 1, 1};
@@ -132,16 +132,19 @@ TEST(StatusIcon, LookFollowsThePortalThenGtk) {
         PanelLook expected;
     };
     const Case cases[] = {
-        {"light theme", {std::nullopt, false, "Adwaita", adwaitaText}, {false, adwaitaText}},
-        {"GTK prefers dark", {std::nullopt, true, "Adwaita", adwaitaDarkText}, {true, adwaitaDarkText}},
-        {"a theme named dark", {std::nullopt, false, "Greybird-dark", adwaitaText}, {true, white}},
-        {"a theme with light text", {std::nullopt, false, "Nameless", adwaitaDarkText}, {true, adwaitaDarkText}},
-        {"the portal prefers dark over a light theme", {1u, false, "Adwaita", adwaitaText}, {true, white}},
-        {"the portal prefers light over a dark theme", {2u, true, "Adwaita-dark", adwaitaDarkText},
+        {"light theme", {std::nullopt, std::nullopt, false, "Adwaita", adwaitaText}, {false, adwaitaText}},
+        {"a dark panel on a light theme", {true, std::nullopt, false, "Adwaita", adwaitaText}, {true, white}},
+        {"a panel not said to be dark follows the portal", {false, 1u, false, "Adwaita", adwaitaText},
+         {true, white}},
+        {"GTK prefers dark", {std::nullopt, std::nullopt, true, "Adwaita", adwaitaDarkText}, {true, adwaitaDarkText}},
+        {"a theme named dark", {std::nullopt, std::nullopt, false, "Greybird-dark", adwaitaText}, {true, white}},
+        {"a theme with light text", {std::nullopt, std::nullopt, false, "Nameless", adwaitaDarkText}, {true, adwaitaDarkText}},
+        {"the portal prefers dark over a light theme", {std::nullopt, 1u, false, "Adwaita", adwaitaText}, {true, white}},
+        {"the portal prefers light over a dark theme", {std::nullopt, 2u, true, "Adwaita-dark", adwaitaDarkText},
          {false, nearBlack}},
-        {"the portal has no preference", {0u, true, "Adwaita", adwaitaDarkText}, {true, adwaitaDarkText}},
-        {"an unknown portal value", {7u, false, "Adwaita", adwaitaText}, {false, adwaitaText}},
-        {"nothing known", {std::nullopt, false, "", std::nullopt}, {false, nearBlack}},
+        {"the portal has no preference", {std::nullopt, 0u, true, "Adwaita", adwaitaDarkText}, {true, adwaitaDarkText}},
+        {"an unknown portal value", {std::nullopt, 7u, false, "Adwaita", adwaitaText}, {false, adwaitaText}},
+        {"nothing known", {std::nullopt, std::nullopt, false, "", std::nullopt}, {false, nearBlack}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <string>
 
 namespace zenmora::shell::linux_backend {
@@ -12,6 +13,11 @@ constexpr const char* portalPath = "/org/freedesktop/portal/desktop";
 constexpr const char* settingsInterface = "org.freedesktop.portal.Settings";
 constexpr const char* appearance = "org.freedesktop.appearance";
 constexpr const char* colourSchemeKey = "color-scheme";
+
+constexpr const char* xfconfName = "org.xfce.Xfconf";
+constexpr const char* xfconfPath = "/org/xfce/Xfconf";
+constexpr const char* panelChannel = "xfce4-panel";
+constexpr const char* panelDarkMode = "/panels/dark-mode";
 
 constexpr Rgba lightText{1, 1, 1, 1};
 constexpr Rgba darkText{0.12, 0.12, 0.12, 1};
@@ -62,6 +68,44 @@ void onPortalSettingChanged(GDBusConnection*, const gchar*, const gchar*, const 
         static_cast<ColourSchemeWatcher*>(data)->portalSchemeRead(schemeOf(value));
 }
 
+std::optional<bool> booleanOf(GVariant* value) {
+    GVariantPtr owned{g_variant_ref(value)};
+    while (owned && g_variant_is_of_type(owned.get(), G_VARIANT_TYPE_VARIANT))
+        owned.reset(g_variant_get_variant(owned.get()));
+    if (!owned || !g_variant_is_of_type(owned.get(), G_VARIANT_TYPE_BOOLEAN)) return std::nullopt;
+    return g_variant_get_boolean(owned.get()) != FALSE;
+}
+
+void onPanelDarkRead(GObject* source, GAsyncResult* result, gpointer data) {
+    GError* raw = nullptr;
+    GVariantPtr reply{g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &raw)};
+    GErrorPtr error{raw};
+    if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
+    auto* watcher = static_cast<ColourSchemeWatcher*>(data);
+    if (!reply) {
+        watcher->panelDarkRead(std::nullopt);
+        return;
+    }
+    GVariantPtr value{g_variant_get_child_value(reply.get(), 0)};
+    watcher->panelDarkRead(booleanOf(value.get()));
+}
+
+void onPanelPropertyChanged(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* signal,
+                            GVariant* parameters, gpointer data) {
+    GVariantPtr channelName{g_variant_get_child_value(parameters, 0)};
+    GVariantPtr property{g_variant_get_child_value(parameters, 1)};
+    if (std::string_view{g_variant_get_string(channelName.get(), nullptr)} != panelChannel ||
+        std::string_view{g_variant_get_string(property.get(), nullptr)} != panelDarkMode)
+        return;
+    auto* watcher = static_cast<ColourSchemeWatcher*>(data);
+    if (std::string_view{signal} == "PropertyRemoved") {
+        watcher->panelDarkRead(std::nullopt);
+        return;
+    }
+    GVariantPtr value{g_variant_get_child_value(parameters, 2)};
+    watcher->panelDarkRead(booleanOf(value.get()));
+}
+
 void onGtkSettingChanged(GObject*, GParamSpec*, gpointer data) {
     static_cast<ColourSchemeWatcher*>(data)->refresh();
 }
@@ -81,7 +125,9 @@ std::optional<Rgba> themeForeground() {
 
 PanelLook panelLook(const SchemeFacts& facts) {
     bool dark = false;
-    if (facts.portalScheme == 1u) {
+    if (facts.panelDark == true) {
+        dark = true;
+    } else if (facts.portalScheme == 1u) {
         dark = true;
     } else if (facts.portalScheme == 2u) {
         dark = false;
@@ -93,6 +139,22 @@ PanelLook panelLook(const SchemeFacts& facts) {
     if (facts.gtkForeground && (luminance(*facts.gtkForeground) > 0.5) == dark) text = *facts.gtkForeground;
     return {dark, text};
 }
+
+namespace {
+
+bool onXfce() {
+    const char* desktops = std::getenv("XDG_CURRENT_DESKTOP");
+    if (desktops == nullptr) return false;
+    std::string_view rest{desktops};
+    while (!rest.empty()) {
+        const std::string_view name = rest.substr(0, rest.find(':'));
+        if (name == "XFCE") return true;
+        rest.remove_prefix(std::min(rest.size(), name.size() + 1));
+    }
+    return false;
+}
+
+}  // namespace
 
 ColourSchemeWatcher::ColourSchemeWatcher(GDBusConnection* bus, Changed changed)
     : bus_{bus ? G_DBUS_CONNECTION(g_object_ref(bus)) : nullptr},
@@ -113,17 +175,35 @@ ColourSchemeWatcher::ColourSchemeWatcher(GDBusConnection* bus, Changed changed)
         g_dbus_connection_call(bus_.get(), portalName, portalPath, settingsInterface, "Read",
                                g_variant_new("(ss)", appearance, colourSchemeKey), G_VARIANT_TYPE("(v)"),
                                G_DBUS_CALL_FLAGS_NONE, 10000, cancellable_.get(), onPortalRead, this);
+        if (onXfce()) {
+            // XFCE's panel can be dark on a light theme; it says so in its own settings.
+            panelSubscription_ = g_dbus_connection_signal_subscribe(
+                bus_.get(), xfconfName, xfconfName, "PropertyChanged", xfconfPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+                onPanelPropertyChanged, this, nullptr);
+            panelRemovedSubscription_ = g_dbus_connection_signal_subscribe(
+                bus_.get(), xfconfName, xfconfName, "PropertyRemoved", xfconfPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+                onPanelPropertyChanged, this, nullptr);
+            g_dbus_connection_call(bus_.get(), xfconfName, xfconfPath, xfconfName, "GetProperty",
+                                   g_variant_new("(ss)", panelChannel, panelDarkMode), G_VARIANT_TYPE("(v)"),
+                                   G_DBUS_CALL_FLAGS_NONE, 10000, cancellable_.get(), onPanelDarkRead, this);
+        }
     }
 }
 
 ColourSchemeWatcher::~ColourSchemeWatcher() {
     g_cancellable_cancel(cancellable_.get());
-    if (portalSubscription_ != 0) g_dbus_connection_signal_unsubscribe(bus_.get(), portalSubscription_);
+    for (const guint id : {portalSubscription_, panelSubscription_, panelRemovedSubscription_})
+        if (id != 0) g_dbus_connection_signal_unsubscribe(bus_.get(), id);
     if (settings_ != nullptr) g_signal_handlers_disconnect_by_data(settings_, this);
 }
 
 void ColourSchemeWatcher::portalSchemeRead(std::optional<std::uint32_t> scheme) {
     portalScheme_ = scheme;
+    refresh();
+}
+
+void ColourSchemeWatcher::panelDarkRead(std::optional<bool> dark) {
+    panelDark_ = dark;
     refresh();
 }
 
@@ -133,7 +213,7 @@ void ColourSchemeWatcher::refresh() {
     if (settings_ != nullptr)
         g_object_get(settings_, "gtk-application-prefer-dark-theme", &prefersDark, "gtk-theme-name", &theme, nullptr);
     GCharPtr themeName{theme};
-    const PanelLook look = panelLook({portalScheme_, prefersDark != FALSE, themeName ? themeName.get() : "",
+    const PanelLook look = panelLook({panelDark_, portalScheme_, prefersDark != FALSE, themeName ? themeName.get() : "",
                                       themeForeground()});
     if (look == look_) return;
     look_ = look;

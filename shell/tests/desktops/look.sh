@@ -2,9 +2,10 @@
 # Zenmora's status item in real status areas: Debian's xfce4-panel (its status tray hosts
 # StatusNotifierItems) under xfwm4, and lxqt-panel (its status notifier) under openbox, each under
 # Xvfb with a private session bus and a home of its own, the bar at the top and at the bottom, on a
-# light and a dark desktop. For each it takes pictures of the bar with the item, of its tooltip and of
-# the panel dropped from a real press on the item, and checks that the panel lies inside the work area
-# and off the bar and that a second press on the item closes it.
+# light and a dark desktop (on XFCE a dark panel on the light theme, as Debian sets it up). For each
+# it takes pictures of the bar with the item, of its tooltip and of the panel dropped from a real
+# press on the item, and checks that the panel lies inside the work area and off the bar and that a
+# second press on the item closes it.
 #
 #   look.sh <build directory> [<picture directory>] [<case>...]
 #
@@ -163,8 +164,10 @@ look_at() {
     local home=$work/home
     mkdir -p "$home/.config/gtk-3.0" "$work/run"
     chmod 700 "$work/run"
+    # XFCE's dark panel is its own setting, on a light theme as Debian sets it up; elsewhere the dark
+    # desktop is GTK's dark preference.
     local dark=0
-    [[ $scheme == dark ]] && dark=1
+    [[ $scheme == dark && $desktop != xfce ]] && dark=1
     printf '[Settings]\ngtk-theme-name=Adwaita\ngtk-application-prefer-dark-theme=%s\n' "$dark" \
         >"$home/.config/gtk-3.0/settings.ini"
     # Services the bus starts (xfconfd) take its environment, so the home is set first.

@@ -171,6 +171,12 @@ bool inkBox(Display* display, int x, int y, int width, int height) {
     return true;
 }
 
+// Windows come and go while the tree is walked (tooltips, menus): a request about one that is gone
+// fails and is skipped instead of ending the tool.
+int ignoreErrors(Display*, XErrorEvent*) {
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -186,6 +192,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no display\n");
         return 2;
     }
+    XSetErrorHandler(ignoreErrors);
     const std::string command = argv[1];
     int status = 0;
     if (command == "windows") {
