@@ -36,7 +36,6 @@ constexpr const char* itemXml = R"xml(
     <property name="XAyatanaLabelGuide" type="s" access="read"/>
     <property name="XAyatanaOrderingIndex" type="u" access="read"/>
     <property name="IconThemePath" type="s" access="read"/>
-    <property name="Menu" type="o" access="read"/>
     <method name="Activate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
     <method name="SecondaryActivate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
     <method name="ContextMenu"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
@@ -52,111 +51,9 @@ constexpr const char* itemXml = R"xml(
   </interface>
 </node>)xml";
 
-// The item's menu, empty: every press goes to the panel. Hosts ask for a menu and some log its
-// absence; an empty one answers them.
-constexpr const char* menuPath = "/MenuBar";
-constexpr const char* menuXml = R"xml(
-<node>
-  <interface name="com.canonical.dbusmenu">
-    <property name="Version" type="u" access="read"/>
-    <property name="TextDirection" type="s" access="read"/>
-    <property name="Status" type="s" access="read"/>
-    <property name="IconThemePath" type="as" access="read"/>
-    <method name="GetLayout">
-      <arg name="parentId" type="i" direction="in"/><arg name="recursionDepth" type="i" direction="in"/>
-      <arg name="propertyNames" type="as" direction="in"/>
-      <arg name="revision" type="u" direction="out"/><arg name="layout" type="(ia{sv}av)" direction="out"/>
-    </method>
-    <method name="GetGroupProperties">
-      <arg name="ids" type="ai" direction="in"/><arg name="propertyNames" type="as" direction="in"/>
-      <arg name="properties" type="a(ia{sv})" direction="out"/>
-    </method>
-    <method name="GetProperty">
-      <arg name="id" type="i" direction="in"/><arg name="name" type="s" direction="in"/>
-      <arg name="value" type="v" direction="out"/>
-    </method>
-    <method name="Event">
-      <arg name="id" type="i" direction="in"/><arg name="eventId" type="s" direction="in"/>
-      <arg name="data" type="v" direction="in"/><arg name="timestamp" type="u" direction="in"/>
-    </method>
-    <method name="EventGroup">
-      <arg name="events" type="a(isvu)" direction="in"/><arg name="idErrors" type="ai" direction="out"/>
-    </method>
-    <method name="AboutToShow">
-      <arg name="id" type="i" direction="in"/><arg name="needUpdate" type="b" direction="out"/>
-    </method>
-    <method name="AboutToShowGroup">
-      <arg name="ids" type="ai" direction="in"/>
-      <arg name="updatesNeeded" type="ai" direction="out"/><arg name="idErrors" type="ai" direction="out"/>
-    </method>
-    <signal name="ItemsPropertiesUpdated">
-      <arg name="updatedProps" type="a(ia{sv})"/><arg name="removedProps" type="a(ias)"/>
-    </signal>
-    <signal name="LayoutUpdated"><arg name="revision" type="u"/><arg name="parent" type="i"/></signal>
-    <signal name="ItemActivationRequested"><arg name="id" type="i"/><arg name="timestamp" type="u"/></signal>
-  </interface>
-</node>)xml";
-
 GDBusInterfaceInfo* itemInterfaceInfo() {
     static GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(itemXml, nullptr);
     return node->interfaces[0];
-}
-
-GDBusInterfaceInfo* menuInterfaceInfo() {
-    static GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(menuXml, nullptr);
-    return node->interfaces[0];
-}
-
-GVariant* rootMenuProperties() {
-    GVariantBuilder properties;
-    g_variant_builder_init(&properties, G_VARIANT_TYPE("a{sv}"));
-    g_variant_builder_add(&properties, "{sv}", "children-display", g_variant_new_string("submenu"));
-    return g_variant_builder_end(&properties);
-}
-
-void onMenuCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
-                GVariant* parameters, GDBusMethodInvocation* invocation, gpointer) {
-    const std::string_view name{method};
-    if (name == "GetLayout") {
-        // The root alone, without children.
-        GVariant* layout = g_variant_new("(i@a{sv}@av)", 0, rootMenuProperties(),
-                                         g_variant_new_array(G_VARIANT_TYPE_VARIANT, nullptr, 0));
-        g_dbus_method_invocation_return_value(invocation, g_variant_new("(u@(ia{sv}av))", 1u, layout));
-    } else if (name == "GetGroupProperties") {
-        GVariantIter* ids = nullptr;
-        g_variant_get(parameters, "(ai@as)", &ids, nullptr);
-        bool root = false;
-        gint32 id = 0;
-        while (g_variant_iter_next(ids, "i", &id)) root = root || id == 0;
-        g_variant_iter_free(ids);
-        GVariantBuilder found;
-        g_variant_builder_init(&found, G_VARIANT_TYPE("a(ia{sv})"));
-        if (root) g_variant_builder_add(&found, "(i@a{sv})", 0, rootMenuProperties());
-        g_dbus_method_invocation_return_value(invocation, g_variant_new("(a(ia{sv}))", &found));
-    } else if (name == "GetProperty") {
-        g_dbus_method_invocation_return_dbus_error(invocation, "com.canonical.dbusmenu.Error.NotFound",
-                                                   "the menu has no such item or property");
-    } else if (name == "EventGroup") {
-        g_dbus_method_invocation_return_value(invocation, g_variant_new("(@ai)", g_variant_new_array(
-                                                                                    G_VARIANT_TYPE_INT32, nullptr, 0)));
-    } else if (name == "AboutToShow") {
-        g_dbus_method_invocation_return_value(invocation, g_variant_new("(b)", FALSE));
-    } else if (name == "AboutToShowGroup") {
-        g_dbus_method_invocation_return_value(
-            invocation, g_variant_new("(@ai@ai)", g_variant_new_array(G_VARIANT_TYPE_INT32, nullptr, 0),
-                                      g_variant_new_array(G_VARIANT_TYPE_INT32, nullptr, 0)));
-    } else {
-        g_dbus_method_invocation_return_value(invocation, nullptr);  // Event
-    }
-}
-
-GVariant* onMenuProperty(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* name, GError**,
-                         gpointer) {
-    const std::string_view key{name};
-    if (key == "Version") return g_variant_new_uint32(3);
-    if (key == "TextDirection") return g_variant_new_string("ltr");
-    if (key == "Status") return g_variant_new_string("normal");
-    return g_variant_new_array(G_VARIANT_TYPE_STRING, nullptr, 0);  // IconThemePath
 }
 
 GVariant* emptyPixmaps() {
@@ -234,14 +131,6 @@ std::unique_ptr<StatusItem> StatusItem::create(GDBusConnection* bus, GObjectPtr<
         error = std::string{"the menu bar item cannot be exported: "} + failure->message;
         return nullptr;
     }
-    static const GDBusInterfaceVTable menuTable{onMenuCall, onMenuProperty, nullptr, {}};
-    item->menuId_ =
-        g_dbus_connection_register_object(bus, menuPath, menuInterfaceInfo(), &menuTable, nullptr, nullptr, &raw);
-    if (item->menuId_ == 0) {
-        GErrorPtr failure{raw};
-        error = std::string{"the menu bar item's menu cannot be exported: "} + failure->message;
-        return nullptr;
-    }
 
     item->busName_ = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-1";
     GVariantPtr owned{g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
@@ -266,7 +155,6 @@ std::unique_ptr<StatusItem> StatusItem::create(GDBusConnection* bus, GObjectPtr<
 StatusItem::~StatusItem() {
     if (watcherWatch_ != 0) g_bus_unwatch_name(watcherWatch_);
     scheme_.reset();
-    if (menuId_ != 0) g_dbus_connection_unregister_object(bus_.get(), menuId_);
     if (objectId_ != 0) g_dbus_connection_unregister_object(bus_.get(), objectId_);
     if (!busName_.empty())
         g_dbus_connection_call(bus_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
@@ -345,7 +233,6 @@ GVariant* StatusItem::property(const char* name) const {
                              titled ? title_.c_str() : std::string{productName}.c_str(), line.get());
     }
     if (key == "ItemIsMenu") return g_variant_new_boolean(FALSE);
-    if (key == "Menu") return g_variant_new_object_path(menuPath);
     if (key == "XAyatanaLabel") return g_variant_new_string(label ? title_.c_str() : "");
     if (key == "XAyatanaOrderingIndex") return g_variant_new_uint32(0);
     return g_variant_new_string("");  // the attention and overlay names, the label guide

@@ -18,7 +18,9 @@ namespace zenmora::shell::linux_backend {
 // lotus by name from its own icon theme, and pictures of it in the status area's text colour, which
 // follows the desktop's colour scheme. Its title is the label beside the icon on desktops that draw
 // one; elsewhere the lunar day is drawn into the pictures under the lotus (with no icon name, so that
-// the host takes the pictures). The tooltip holds the title and today's date; the menu is empty. It registers
+// the host takes the pictures). The tooltip holds the title and today's date. It offers no menu:
+// hosts that find one (even an empty one) show it on a right press instead of calling the item, and
+// every button must reach the panel. It registers
 // with the StatusNotifierWatcher and again whenever a watcher appears. The host's activate,
 // secondary-activate and context-menu calls arrive as presses of the left, middle and right button.
 // It needs no window.
@@ -64,7 +66,6 @@ private:
     PanelLook look_;
     std::vector<IconPixmap> pixmaps_;
     guint objectId_ = 0;
-    guint menuId_ = 0;
     guint watcherWatch_ = 0;
     std::unique_ptr<ColourSchemeWatcher> scheme_;
 };

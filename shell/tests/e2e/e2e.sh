@@ -186,7 +186,7 @@ check "its pictures are squares of five sizes, dark on a light desktop" \
 check "where no label is drawn it has no label and no icon name, so hosts show the pictures" \
     eval 'grep -qxF "label " "$work/host.log" && grep -qxF "icon-name (empty) $theme" "$work/host.log"'
 check "its icon theme holds the symbolic lotus" test -s "$theme/hicolor/scalable/apps/zenmora-lotus-symbolic.svg"
-check "it has a menu" grep -qxF "menu /MenuBar" "$work/host.log"
+check "it offers no menu, so hosts pass a right press on" grep -qxF "menu (none)" "$work/host.log"
 check "its tooltip names Zenmora before the first title" grep -qE $'^tooltip Zenmora\t.+' "$work/host.log"
 lotus_alone=$(awk '$1 == "icon" && $2 == "48x48" { print $3; exit }' "$work/host.log")
 check "the page's title puts the lunar day into the pictures" \
