@@ -176,7 +176,8 @@ ColourSchemeWatcher::ColourSchemeWatcher(GDBusConnection* bus, Changed changed)
                                g_variant_new("(ss)", appearance, colourSchemeKey), G_VARIANT_TYPE("(v)"),
                                G_DBUS_CALL_FLAGS_NONE, 10000, cancellable_.get(), onPortalRead, this);
         if (onXfce()) {
-            // XFCE's panel can be dark on a light theme; it says so in its own settings.
+            // XFCE's panel can be dark on a light theme; it says so in its own settings, whose service
+            // runs in every XFCE session (and is not started for this alone).
             panelSubscription_ = g_dbus_connection_signal_subscribe(
                 bus_.get(), xfconfName, xfconfName, "PropertyChanged", xfconfPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
                 onPanelPropertyChanged, this, nullptr);
@@ -185,7 +186,8 @@ ColourSchemeWatcher::ColourSchemeWatcher(GDBusConnection* bus, Changed changed)
                 onPanelPropertyChanged, this, nullptr);
             g_dbus_connection_call(bus_.get(), xfconfName, xfconfPath, xfconfName, "GetProperty",
                                    g_variant_new("(ss)", panelChannel, panelDarkMode), G_VARIANT_TYPE("(v)"),
-                                   G_DBUS_CALL_FLAGS_NONE, 10000, cancellable_.get(), onPanelDarkRead, this);
+                                   G_DBUS_CALL_FLAGS_NO_AUTO_START, 10000, cancellable_.get(), onPanelDarkRead,
+                                   this);
         }
     }
 }

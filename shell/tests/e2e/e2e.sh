@@ -113,7 +113,7 @@ start_shell() {
 
 echo "normal start"
 # A desktop whose status area draws no label, on GTK's light theme.
-export XDG_CURRENT_DESKTOP=XFCE
+export XDG_CURRENT_DESKTOP=LXQt
 start_shell normal "$shell_bin"
 log=$work/normal/shell.log
 check "both pages load hidden" \
