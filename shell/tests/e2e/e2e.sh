@@ -192,7 +192,6 @@ lotus_alone=$(awk '$1 == "icon" && $2 == "48x48" { print $3; exit }' "$work/host
 check "the page's title puts the lunar day into the pictures" \
     eval 'wait_for "$work/host.log" "tooltip 15 · Chotrul" 10 && (($(drawn48 0) != lotus_alone))'
 check "the tooltip holds the title and today's date" grep -qE $'^tooltip 15 · Chotrul\t.+' "$work/host.log"
-check "a lone UTF-16 surrogate in a title becomes U+FFFD" grep -qE $'^tooltip 15 \xef\xbf\xbd\t' "$work/host.log"
 mark=$(host_mark)
 host scheme 1
 check "a dark scheme from the settings portal turns the pictures light" \
@@ -326,6 +325,8 @@ check "no window appears with --autostart, also after the first-show delay" \
     eval '! grep -qF "visibility visible" "$log" && is_state main unmapped && is_state panel unmapped'
 check "the quiet start's item registers" wait_for "$work/host.log" "registered org.kde.StatusNotifierItem-$shell_pid-1" 10
 check "--status-title=label puts the title in the label" wait_after "$mark" "^label 15 · Chotrul$" 10
+# The label carries each title in its signal, so every title shows here, one after the other.
+check "a lone UTF-16 surrogate in a title becomes U+FFFD" eval 'host_after $mark | grep -qxF "label 15 �"'
 check "beside the symbolic lotus by name from its own theme" \
     eval 'host_after $mark | grep -qxF "icon-name zenmora-lotus-symbolic $work/quiet/run/zenmora/icons"'
 check "and pictures of the lotus alone, light on a dark desktop" \
