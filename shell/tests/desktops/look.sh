@@ -219,11 +219,11 @@ look_at() {
     local cx=$((ix + iw / 2)) cy=$((strip_y + bar / 2))
     "$x11" shot-area $((width - 400)) "$strip_y" 400 "$bar" "$out/$name-bar.png"
 
-    "$x11" hover "$cx" "$cy"
+    "$x11" move "$cx" "$cy"
     sleep 2.5
     "$x11" shot-root "$out/$name-tooltip.png"
 
-    "$x11" click "$cx" "$cy"
+    "$x11" press "$cx" "$cy"
     if until_true 10 panel_mapped; then
         until_true 20 panel_drawn
         sleep 1
@@ -244,7 +244,7 @@ look_at() {
             fail "$name: the panel does not cover the bar"
         fi
         sleep 0.5
-        "$x11" click "$cx" "$cy"
+        "$x11" press "$cx" "$cy"
         if until_true 5 panel_unmapped; then pass "$name: a second press on the item closes it"; else
             fail "$name: a second press on the item closes it"; fi
     else

@@ -346,7 +346,7 @@ check "the main window shows its board" eval 'wait_state main mapped 30 && wait_
 "$x11" key Control_L+5
 check "Ctrl+5 in the main window chooses the year view" wait_said "$log" main view year 20
 host activate 1000 300
-wait_state panel "mapped 810 286" 10
+wait_state panel "mapped 810 322" 10
 check "the panel shows an upcoming practice day" wait_for "$log" "E2E panel row " 30
 read -r row_iso row_x row_y <<<"$(last_said "$log" panel row)"
 "$x11" click panel "$row_x" "$row_y"

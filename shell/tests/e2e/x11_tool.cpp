@@ -17,8 +17,8 @@
 //   shot-root <file>       save the whole screen
 //   shot-area <x> <y> <w> <h> <file>
 //                          save that part of the screen
-//   hover <x> <y>          move the pointer there
-//   click <x> <y> [button] move the pointer there and press and release a button (default 1)
+//   press <x> <y> [button] move the pointer to a point of the screen and press and release a button
+//                          there (default 1), as on a status bar's icon
 //   ink-box <x> <y> <w> <h>
 //                          the box of what is drawn in that part of the screen, "x y w h": the pixels
 //                          unlike the most common colour of their row (nothing: "none")
@@ -313,14 +313,12 @@ int main(int argc, char** argv) {
         XWindowAttributes attributes{};
         XGetWindowAttributes(display, root, &attributes);
         if (!save(display, root, attributes.width, attributes.height, argv[2])) status = 1;
-    } else if ((command == "hover" && argc == 4) || (command == "click" && (argc == 4 || argc == 5))) {
+    } else if (command == "press" && (argc == 4 || argc == 5)) {
         XTestFakeMotionEvent(display, -1, std::atoi(argv[2]), std::atoi(argv[3]), CurrentTime);
-        if (command == "click") {
-            const unsigned button = argc == 5 ? static_cast<unsigned>(std::atoi(argv[4])) : 1u;
-            XSync(display, False);
-            XTestFakeButtonEvent(display, button, True, CurrentTime);
-            XTestFakeButtonEvent(display, button, False, CurrentTime);
-        }
+        const unsigned button = argc == 5 ? static_cast<unsigned>(std::atoi(argv[4])) : 1u;
+        XSync(display, False);
+        XTestFakeButtonEvent(display, button, True, CurrentTime);
+        XTestFakeButtonEvent(display, button, False, CurrentTime);
     } else if (command == "shot-area" && argc == 7) {
         if (!save(display, DefaultRootWindow(display), std::atoi(argv[4]), std::atoi(argv[5]), argv[6],
                   std::atoi(argv[2]), std::atoi(argv[3])))
