@@ -15,11 +15,11 @@ void runEclipses(const Arguments& args, std::string& out) {
     if (from > to) throw UsageError("YEAR " + args.positional[0] + " is after TO_YEAR " + args.positional[1]);
     const std::string zone = zoneOption(args);
     for (auto year = from; year <= to; ++year) {
-        const std::string prefix = std::to_string(year) + "-";
         // A year's table also holds December before and January after; those days belong to the
         // neighbouring years' tables.
         for (const auto& [iso, eclipse] : model::eclipseTableFor(static_cast<int>(year), zone)) {
-            if (iso.rfind(prefix, 0) != 0) continue;
+            const auto date = engine::parseIsoDate(iso);
+            if (!date || date->year != year) continue;
             if (args.has("--json")) {
                 model::JsonWriter json;
                 json.beginObject()

@@ -50,9 +50,33 @@ bool isValidCivilDate(const CivilDate& date) {
 int weekdayOfJdn(std::int64_t jdn) { return static_cast<int>(floorMod(jdn + 1, 7)); }
 
 std::string isoOfCivil(const CivilDate& date) {
+    // Four year digits at least, so that every date written reads back through parseIsoDate
+    // (0807-01-17, not 807-01-17). Years outside 0–9999 only appear in messages about dates out
+    // of range; they keep their sign and all their digits.
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%d-%02d-%02d", date.year, date.month, date.day);
-    return buffer;
+    char* at = buffer;
+    std::int64_t year = date.year;
+    if (year < 0) {
+        *at++ = '-';
+        year = -year;
+    }
+    char digits[20];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + year % 10);
+        year /= 10;
+    } while (year > 0);
+    for (int pad = count; pad < 4; ++pad) *at++ = '0';
+    while (count > 0) *at++ = digits[--count];
+    const auto twoDigits = [&at](int value) {
+        *at++ = static_cast<char>('0' + value / 10 % 10);
+        *at++ = static_cast<char>('0' + value % 10);
+    };
+    *at++ = '-';
+    twoDigits(date.month);
+    *at++ = '-';
+    twoDigits(date.day);
+    return std::string(buffer, static_cast<std::size_t>(at - buffer));
 }
 
 std::string isoOfJdn(std::int64_t jdn) { return isoOfCivil(civilOfJdn(jdn)); }

@@ -49,8 +49,8 @@ bool isValidCivilDate(const CivilDate& date);
 // 0 Sunday to 6 Saturday.
 int weekdayOfJdn(std::int64_t jdn);
 
-// YYYY-MM-DD with the year in decimal (no leading zeros beyond four digits) and two-digit month
-// and day, as in 2025-02-28.
+// YYYY-MM-DD with the year in four digits (0807-01-17) and two-digit month and day, as in
+// 2025-02-28: the form parseIsoDate reads, so every date written can be read back.
 std::string isoOfJdn(std::int64_t jdn);
 std::string isoOfCivil(const CivilDate& date);
 

@@ -67,6 +67,13 @@ bool isSupportedCivilDay(std::int64_t jdn) {
     return jdn >= firstSupportedCivilDay() && jdn <= lastSupportedCivilDay();
 }
 
+void requireSupportedCivilDay(std::int64_t jdn) {
+    if (!isSupportedCivilDay(jdn)) {
+        throw std::out_of_range("civil day " + isoOfJdn(jdn) + " is outside the days the calendar covers, " +
+                                isoOfJdn(firstSupportedCivilDay()) + " to " + isoOfJdn(lastSupportedCivilDay()));
+    }
+}
+
 YearSigns yearSigns(int tibYear) {
     const std::int64_t t = tibYear;
     return {kElementNames[static_cast<std::size_t>(floorMod(floorDiv(t - 1, 2), 5))],
@@ -175,9 +182,10 @@ std::string TibetanDate::toString() const {
 }
 
 TibetanDate describeTibetanDate(int tibYear, int month, bool isLeapMonth, int day, bool isLeapDay) {
-    if (tibYear < kFirstTibetanYear || tibYear > kLastTibetanYear) {
+    if (tibYear < kFirstTibetanYearHeld || tibYear > kLastTibetanYearHeld) {
         throw std::invalid_argument("Tibetan year " + std::to_string(tibYear) + " is outside " +
-                                    std::to_string(kFirstTibetanYear) + "–" + std::to_string(kLastTibetanYear));
+                                    std::to_string(kFirstTibetanYearHeld) + "–" +
+                                    std::to_string(kLastTibetanYearHeld));
     }
     if (month < 1 || month > 12) {
         throw std::invalid_argument("Tibetan month " + std::to_string(month) + " is outside 1–12");
@@ -185,14 +193,19 @@ TibetanDate describeTibetanDate(int tibYear, int month, bool isLeapMonth, int da
     if (day < 1 || day > 30) {
         throw std::invalid_argument("Tibetan day " + std::to_string(day) + " is outside 1–30");
     }
-    return describeAt(tibYear, month, isLeapMonth, day, isLeapDay);
+    // The first and last of these years reach beyond the supported days; a date there is refused
+    // rather than answered with a day that tibetanDateOfCivilDay would not take back.
+    TibetanDate date = describeAt(tibYear, month, isLeapMonth, day, isLeapDay);
+    if (!isSupportedCivilDay(date.westernDate)) {
+        throw std::out_of_range("Tibetan date " + date.toString() + " falls on " + isoOfJdn(date.westernDate) +
+                                ", outside the days the calendar covers, " + isoOfJdn(firstSupportedCivilDay()) +
+                                " to " + isoOfJdn(lastSupportedCivilDay()));
+    }
+    return date;
 }
 
 TibetanDate tibetanDateOfCivilDay(std::int64_t s) {
-    if (!isSupportedCivilDay(s)) {
-        throw std::out_of_range("civil day " + isoOfJdn(s) + " is outside the years " +
-                                std::to_string(kFirstWesternYear) + "–" + std::to_string(kLastWesternYear));
-    }
+    requireSupportedCivilDay(s);
     // A true date lies within 36/60 day of the mean date c × 11135/11312 + epoch of its lunar day
     // count c, so a bracket of a few counts around the mean holds the answer; it gives the same
     // count as a bracket over whole years, with two search steps instead of ten.

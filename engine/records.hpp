@@ -19,9 +19,16 @@ inline constexpr int kLastWesternYear = 3199;
 inline constexpr int kFirstTibetanYear = kFirstWesternYear + 127;
 inline constexpr int kLastTibetanYear = kLastWesternYear + 127;
 
-std::int64_t firstSupportedCivilDay();  // 807-01-01
+// The Tibetan years that hold supported civil days: the year that began in 806 runs into 807,
+// the one that begins in 3199 into 3200.
+inline constexpr int kFirstTibetanYearHeld = kFirstTibetanYear - 1;
+inline constexpr int kLastTibetanYearHeld = kLastTibetanYear;
+
+std::int64_t firstSupportedCivilDay();  // 0807-01-01
 std::int64_t lastSupportedCivilDay();   // 3199-12-31
 bool isSupportedCivilDay(std::int64_t jdn);
+// Throws std::out_of_range, naming the day and the range, for a day outside it.
+void requireSupportedCivilDay(std::int64_t jdn);
 
 // The names a year's signs take, in the order of their cycles.
 inline constexpr std::array<std::string_view, 5> kElementNames{"Wood", "Fire", "Earth", "Iron", "Water"};
@@ -115,8 +122,9 @@ struct TibetanDate {
     std::string toString() const;
 };
 
-// The date given by its fields. Month 1..12, day 1..30 and a Tibetan year of the supported range,
-// else std::invalid_argument. A leap flag on a month or day that is not doubled is ignored.
+// The date given by its fields. Month 1..12, day 1..30 and a Tibetan year that holds supported
+// days, else std::invalid_argument; a date whose civil day lies outside the supported days,
+// std::out_of_range. A leap flag on a month or day that is not doubled is ignored.
 TibetanDate describeTibetanDate(int tibYear, int month, bool isLeapMonth, int day, bool isLeapDay = false);
 
 // The Tibetan date carried by a civil day; std::out_of_range outside the supported years.

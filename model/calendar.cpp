@@ -1,5 +1,6 @@
 #include "model/calendar.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -113,10 +114,14 @@ std::vector<DayRecord> monthDays(int year, int month) {
 std::vector<DayRecord> weekDays(std::string_view day) {
     const IsoDate today = todayIso();
     const std::int64_t jdn = engine::jdnOfCivil(civilDateOf(day));
+    engine::requireSupportedCivilDay(jdn);
     const std::int64_t monday = jdn - (engine::weekdayOfJdn(jdn) + 6) % 7;
     std::vector<DayRecord> days;
     days.reserve(7);
-    for (int i = 0; i < 7; ++i) days.push_back(recordOf(monday + i, today));
+    // The first and last weeks of the range are cut at its ends.
+    for (int i = 0; i < 7; ++i) {
+        if (engine::isSupportedCivilDay(monday + i)) days.push_back(recordOf(monday + i, today));
+    }
     return days;
 }
 
@@ -130,8 +135,10 @@ std::vector<std::vector<DayRecord>> yearDays(int year) {
 std::vector<DayRecord> upcomingDays(int limit, int horizon) {
     const IsoDate today = todayIso();
     const std::int64_t first = engine::jdnOfCivil(civilDateOf(today));
+    // A horizon past the last supported day ends there.
+    const std::int64_t reach = std::min<std::int64_t>(horizon, engine::lastSupportedCivilDay() - first + 1);
     std::vector<DayRecord> days;
-    for (int k = 0; k < horizon && static_cast<int>(days.size()) < limit; ++k) {
+    for (std::int64_t k = 0; k < reach && static_cast<int>(days.size()) < limit; ++k) {
         DayRecord record = recordOf(first + k, today);
         if (!record.observances.empty()) days.push_back(std::move(record));
     }

@@ -3,7 +3,8 @@
 // afresh on every call; only the eclipse tables are cached (eclipse_calendar.hpp).
 //
 // Operations that take an IsoDate throw std::invalid_argument for a text that is not an existing
-// date, and std::out_of_range for a date outside the years the calendar covers.
+// date, and std::out_of_range for a date outside the years the calendar covers. Lists stop at the
+// ends of that range: the first and last weeks are shorter, the coming days end on 3199-12-31.
 #pragma once
 
 #include <cstdint>

@@ -15,7 +15,7 @@ TEST(CliTibetan, OneLinePerCivilDay) {
         {{"tibetan", "2024-07-06"}, "2024-07-06 2151-6-leap-1\n"},
         {{"tibetan", "2025-02-27", "2025-02-28"}, "2025-02-27 2151-12-29\n2025-02-28 2152-1-1\n"},
         {{"tibetan", "2025-04-02", "2025-04-03"}, "2025-04-02 2152-2-4\n2025-04-03 2152-2-6\n"},
-        {{"tibetan", "0807-01-01"}, "807-01-01 933-12-14\n"},  // the first day the calendar covers
+        {{"tibetan", "0807-01-01"}, "0807-01-01 933-12-14\n"},  // the first day the calendar covers
     };
     for (const auto& c : cases) {
         const auto result = runCli(c.args);

@@ -1,6 +1,8 @@
 // Properties of the reckoning over long spans of years, checked day by day.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "engine/arithmetic.hpp"
 #include "engine/civil.hpp"
 #include "engine/records.hpp"
@@ -8,16 +10,45 @@
 namespace zenmora::engine {
 namespace {
 
-TEST(CalendarProperties, ConversionsInvertEachOtherEveryDay1900To2100) {
-    for (std::int64_t s = jdnOfCivil({1900, 1, 1}); s <= jdnOfCivil({2100, 12, 31}); ++s) {
-        const TibetanDate date = tibetanDateOfCivilDay(s);
-        ASSERT_EQ(date.westernDate, s);
-        ASSERT_FALSE(date.isSkippedDay) << isoOfJdn(s);
-        const TibetanDate back =
-            describeTibetanDate(date.year, date.month, date.monthObj.isLeapMonth, date.date, date.isLeapDay);
-        ASSERT_EQ(back.westernDate, s) << isoOfJdn(s) << " " << date.toString();
-        ASSERT_EQ(back.toString(), date.toString());
+TEST(CalendarProperties, ConversionsInvertEachOtherEveryDay1900To2100AndAtTheEnds) {
+    // The ends of the range lie in Tibetan years that begin or end beyond it (933 and 3326).
+    const CivilDate spans[][2] = {
+        {{807, 1, 1}, {808, 12, 31}}, {{1900, 1, 1}, {2100, 12, 31}}, {{3198, 1, 1}, {3199, 12, 31}}};
+    for (const auto& span : spans) {
+        for (std::int64_t s = jdnOfCivil(span[0]); s <= jdnOfCivil(span[1]); ++s) {
+            const TibetanDate date = tibetanDateOfCivilDay(s);
+            ASSERT_EQ(date.westernDate, s);
+            ASSERT_FALSE(date.isSkippedDay) << isoOfJdn(s);
+            const TibetanDate back =
+                describeTibetanDate(date.year, date.month, date.monthObj.isLeapMonth, date.date, date.isLeapDay);
+            ASSERT_EQ(back.westernDate, s) << isoOfJdn(s) << " " << date.toString();
+            ASSERT_EQ(back.toString(), date.toString());
+        }
     }
+}
+
+TEST(CalendarProperties, TibetanDatesBeyondTheEndsAreRefused) {
+    // The lunar day just before the one of the first supported day, and just after the one of the
+    // last (a skipped neighbour shares its civil day and is taken too, so step until it moves).
+    struct Case {
+        std::int64_t edge;
+        int step;
+    };
+    for (const Case c : {Case{firstSupportedCivilDay(), -1}, Case{lastSupportedCivilDay(), +1}}) {
+        const TibetanDate edge = tibetanDateOfCivilDay(c.edge);
+        std::int64_t count = lunarDayCount({edge.date, trueMonthCount(edge.year, edge.month, edge.monthObj.isLeapMonth)});
+        LunarDay beyond{};
+        do {
+            count += c.step;
+            beyond = lunarDayOfCount(count);
+        } while (civilDayOf(beyond) == c.edge);
+        const MonthOfCount month = monthOfCount(beyond.monthCount);
+        SCOPED_TRACE(edge.toString());
+        EXPECT_THROW(describeTibetanDate(month.year, month.month, month.isLeapMonth, beyond.day), std::out_of_range);
+    }
+    EXPECT_EQ(tibetanDateOfCivilDay(firstSupportedCivilDay()).toString(), "933-12-14");
+    EXPECT_THROW(describeTibetanDate(3326, 12, false, 30), std::out_of_range);
+    EXPECT_THROW(describeTibetanDate(933, 1, false, 1), std::out_of_range);
 }
 
 TEST(CalendarProperties, OneDoubledMonthAtMostAndTheirSpacing1027To2299) {

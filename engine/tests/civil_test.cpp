@@ -61,9 +61,23 @@ TEST(IsoDates, ParseAcceptsOnlyRealDates) {
     EXPECT_EQ(parseIsoDate("0807-01-01"), (CivilDate{807, 1, 1}));
 }
 
-TEST(IsoDates, FormatPadsMonthAndDay) {
+TEST(IsoDates, FormatWritesFourYearDigitsThatReadBack) {
+    struct Case {
+        CivilDate date;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{2025, 2, 28}, "2025-02-28"}, {{807, 1, 5}, "0807-01-05"}, {{999, 12, 30}, "0999-12-30"},
+        {{3199, 12, 31}, "3199-12-31"}, {{9, 3, 1}, "0009-03-01"},   {{0, 1, 1}, "0000-01-01"},
+        {{-1, 12, 31}, "-0001-12-31"},  {{12345, 6, 7}, "12345-06-07"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isoOfCivil(c.date), c.text);
+        if (c.date.year >= 0 && c.date.year <= 9999) {
+            EXPECT_EQ(parseIsoDate(c.text), c.date) << c.text;
+        }
+    }
     EXPECT_EQ(isoOfJdn(2460735), "2025-02-28");
-    EXPECT_EQ(isoOfCivil({807, 1, 5}), "807-01-05");
 }
 
 TEST(IsoTimestamps, ParseAndFormat) {

@@ -78,8 +78,8 @@ TEST(TibetanToCivil, RefusesFieldsOutOfRange) {
     EXPECT_THROW(describeTibetanDate(2152, 0, false, 1), std::invalid_argument);
     EXPECT_THROW(describeTibetanDate(2152, 1, false, 31), std::invalid_argument);
     EXPECT_THROW(describeTibetanDate(2152, 1, false, 0), std::invalid_argument);
-    EXPECT_THROW(describeTibetanDate(kFirstTibetanYear - 1, 1, false, 1), std::invalid_argument);
-    EXPECT_THROW(describeTibetanDate(kLastTibetanYear + 1, 1, false, 1), std::invalid_argument);
+    EXPECT_THROW(describeTibetanDate(kFirstTibetanYearHeld - 1, 1, false, 1), std::invalid_argument);
+    EXPECT_THROW(describeTibetanDate(kLastTibetanYearHeld + 1, 1, false, 1), std::invalid_argument);
     EXPECT_THROW(tibetanDateOfCivilDay(jdn("0806-12-31")), std::out_of_range);
     EXPECT_THROW(tibetanDateOfCivilDay(jdn("3200-01-01")), std::out_of_range);
     EXPECT_NO_THROW(tibetanDateOfCivilDay(jdn("0807-01-01")));

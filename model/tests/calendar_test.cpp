@@ -213,6 +213,33 @@ TEST_F(FixedToday, UpcomingPracticeDays) {
     EXPECT_EQ(dayRecordOf("2025-03-01").isToday, false);
 }
 
+TEST_F(FixedToday, ListsStopAtTheEndsOfTheRange) {
+    fix("3199-12-20T12:00:00Z", "UTC");
+    const auto lastWeek = weekDays("3199-12-28");  // Monday 3199-12-27 to Friday 3199-12-31
+    ASSERT_EQ(lastWeek.size(), 5u);
+    EXPECT_EQ(lastWeek.front().iso, "3199-12-27");
+    EXPECT_EQ(lastWeek.back().iso, "3199-12-31");
+    const auto firstWeek = weekDays("0807-01-07");  // 0807-01-01 is a Monday
+    ASSERT_EQ(firstWeek.size(), 7u);
+    EXPECT_EQ(firstWeek.front().iso, "0807-01-01");
+    EXPECT_EQ(weekDays("1000-01-01").front().iso, "0999-12-30");
+
+    const auto coming = upcomingDays(1000, 1000000);
+    ASSERT_FALSE(coming.empty());
+    EXPECT_LE(coming.back().iso, "3199-12-31");
+    EXPECT_GE(coming.back().iso, "3199-12-20");
+    EXPECT_EQ(monthDays(3199, 12).back().iso, "3199-12-31");
+    EXPECT_EQ(monthDays(807, 1).front().iso, "0807-01-01");
+
+    EXPECT_THROW(weekDays("3200-01-01"), std::out_of_range);
+    EXPECT_THROW(weekDays("0806-12-31"), std::out_of_range);
+    EXPECT_EQ(dayRecordOf("0807-01-01").iso, "0807-01-01");
+    EXPECT_EQ(addDays("0807-01-02", -1), "0807-01-01");
+
+    fix("3199-12-31T12:00:00Z", "UTC");
+    EXPECT_LE(upcomingDays(5, 70).size(), 1u);
+}
+
 TEST(YearLabels, ChangeAtLosar) {
     EXPECT_EQ(yearAttributesOf("2025-02-27"), (YearAttributes{"Wood", "Dragon", 2151}));
     EXPECT_EQ(yearAttributesOf("2025-02-28"), (YearAttributes{"Wood", "Snake", 2152}));
