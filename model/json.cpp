@@ -1,143 +1,266 @@
 #include "model/json.hpp"
 
-#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 
 namespace zenmora::model {
 
 void JsonWriter::separate() {
-    if (needsComma_) out_ += ',';
+    if (needsComma_) *out_ += ',';
     needsComma_ = true;
 }
 
 JsonWriter& JsonWriter::beginObject() {
     separate();
-    out_ += '{';
+    *out_ += '{';
     needsComma_ = false;
     return *this;
 }
 
 JsonWriter& JsonWriter::endObject() {
-    out_ += '}';
+    *out_ += '}';
     needsComma_ = true;
     return *this;
 }
 
 JsonWriter& JsonWriter::beginArray() {
     separate();
-    out_ += '[';
+    *out_ += '[';
     needsComma_ = false;
     return *this;
 }
 
 JsonWriter& JsonWriter::endArray() {
-    out_ += ']';
+    *out_ += ']';
     needsComma_ = true;
     return *this;
 }
 
 JsonWriter& JsonWriter::key(std::string_view name) {
     value(name);
-    out_ += ':';
+    *out_ += ':';
     needsComma_ = false;
     return *this;
 }
 
 JsonWriter& JsonWriter::value(std::string_view text) {
     separate();
-    out_ += '"';
-    for (const char c : text) {
+    std::string& out = *out_;
+    out += '"';
+    // Runs of plain bytes are copied whole; only quotes, backslashes and control characters are
+    // escaped, and UTF-8 passes through unchanged.
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(text.data() + run, i - run);
+        run = i + 1;
         switch (c) {
-            case '"': out_ += "\\\""; break;
-            case '\\': out_ += "\\\\"; break;
-            case '\n': out_ += "\\n"; break;
-            case '\r': out_ += "\\r"; break;
-            case '\t': out_ += "\\t"; break;
-            case '\b': out_ += "\\b"; break;
-            case '\f': out_ += "\\f"; break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    char escape[8];
-                    std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
-                    out_ += escape;
-                } else {
-                    out_ += c;  // UTF-8 passes through unchanged
-                }
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            default: {
+                static constexpr char kHex[] = "0123456789abcdef";
+                const char escape[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xf]};
+                out.append(escape, sizeof escape);
+            }
         }
     }
-    out_ += '"';
+    out.append(text.data() + run, text.size() - run);
+    out += '"';
     return *this;
 }
 
 JsonWriter& JsonWriter::value(bool flag) {
     separate();
-    out_ += flag ? "true" : "false";
+    *out_ += flag ? "true" : "false";
     return *this;
 }
 
 JsonWriter& JsonWriter::value(std::int64_t number) {
     separate();
-    out_ += std::to_string(number);
+    char buffer[24];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, number).ptr;
+    out_->append(buffer, static_cast<std::size_t>(end - buffer));
     return *this;
 }
 
 JsonWriter& JsonWriter::value(double number) {
     separate();
-    out_ += formatNumber(number);
+    appendNumber(*out_, number);
     return *this;
 }
 
 JsonWriter& JsonWriter::null() {
     separate();
-    out_ += "null";
+    *out_ += "null";
     return *this;
 }
 
-std::string formatNumber(double number) {
-    if (!std::isfinite(number)) return "null";
-    if (number == 0) return "0";
-    // printf is correctly rounded in both C libraries the core is built with, so the shortest
-    // precision that reads back exactly gives the same digits natively and in WebAssembly.
-    // A double whose shortest decimal has k ≤ 15 digits lies far closer to that decimal than the
-    // 15-digit grid is coarse, so %.15g finds it (trailing zeros dropped); only the rest need 16
-    // or 17 digits. At most three tries, where a search from one digit up costs seventeen.
-    char buffer[40];
-    for (int precision = 15; precision <= 17; ++precision) {
-        std::snprintf(buffer, sizeof buffer, "%.*g", precision, number);
-        if (std::strtod(buffer, nullptr) == number) break;
+namespace {
+
+// A finite, non-zero double as its shortest round-trip digits d1 d2 … dn and the decimal
+// exponent k: the value is d1.d2…dn × 10^k.
+struct ShortestDecimal {
+    bool negative = false;
+    char digits[20] = {};
+    int count = 0;
+    int exponent = 0;
+};
+
+// Reads the scientific form "-d.ddde-XX" that both digit sources write.
+ShortestDecimal fromScientific(std::string_view text) {
+    ShortestDecimal decimal;
+    std::size_t i = 0;
+    if (text[i] == '-') {
+        decimal.negative = true;
+        ++i;
     }
-    std::string text = buffer;
-    // JavaScript writes plain decimals from 1e-6 up to 1e21; %g switches to exponents sooner.
-    const auto e = text.find('e');
-    if (e != std::string::npos) {
-        const int exponent = std::atoi(text.c_str() + e + 1);
-        if (exponent >= -6 && exponent < 21) {
-            std::string digits = text.substr(0, e);
-            const bool negative = digits[0] == '-';
-            if (negative) digits.erase(0, 1);
-            digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
-            std::string plain;
-            if (exponent < 0) {
-                plain = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-            } else {
-                plain = digits;
-                if (plain.size() <= static_cast<std::size_t>(exponent)) {
-                    plain.append(static_cast<std::size_t>(exponent) + 1 - plain.size(), '0');
-                } else {
-                    plain.insert(static_cast<std::size_t>(exponent) + 1, ".");
-                }
+    for (; i < text.size() && text[i] != 'e'; ++i) {
+        if (text[i] != '.' && decimal.count < 20) decimal.digits[decimal.count++] = text[i];
+    }
+    while (decimal.count > 1 && decimal.digits[decimal.count - 1] == '0') --decimal.count;
+    ++i;  // 'e'
+    const bool negativeExponent = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    int exponent = 0;
+    for (; i < text.size(); ++i) exponent = exponent * 10 + (text[i] - '0');
+    decimal.exponent = negativeExponent ? -exponent : exponent;
+    return decimal;
+}
+
+// The same digits from printf and strtod. printf is correctly rounded in both C libraries the
+// core is built with. A double whose shortest decimal has at most 15 digits is the only 15-digit
+// decimal that reads back as it (that grid is coarser than a double's rounding interval), so the
+// correctly rounded 15 digits find it. Of several 16-digit decimals that read back the shortest
+// form takes the nearest, which printf gives, except at a power of two: its interval is narrower
+// below, so the nearest may lie below and fail while the next one above reads back. 17 digits
+// always read back. Subnormal doubles carry fewer digits and a wider interval, so there the search
+// starts from one digit (their interval is even on both sides, so the nearest is always the one).
+ShortestDecimal shortestDecimalByPrintf(double number) {
+    char buffer[40];
+    const bool subnormal = std::fabs(number) < std::numeric_limits<double>::min();
+    for (int precision = subnormal ? 1 : 15; precision <= 17; ++precision) {
+        const int length = std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1, number);
+        const std::string_view nearest(buffer, static_cast<std::size_t>(length));
+        const double back = std::strtod(buffer, nullptr);
+        if (back == number) return fromScientific(nearest);
+        int binaryExponent = 0;
+        const bool powerOfTwo = std::fabs(std::frexp(number, &binaryExponent)) == 0.5;
+        if (precision == 16 && powerOfTwo && std::fabs(back) < std::fabs(number)) {
+            // One unit up in the last digit. No power of two lies so near a power of ten that the
+            // carry would run out of the first digit; should one, the 17 digits still answer.
+            std::string above(nearest);
+            std::size_t i = above.find('e');
+            while (i-- > 0 && (above[i] == '9' || above[i] == '.')) {
+                if (above[i] == '9') above[i] = '0';
             }
-            text = (negative ? "-" : "") + plain;
-        } else {
-            // 1e+21 and 1e-8 as JavaScript writes them: no zero padding of the exponent.
-            std::string mantissa = text.substr(0, e);
-            text = mantissa + "e" + (exponent > 0 ? "+" : "-") + std::to_string(std::abs(exponent));
+            if (i < above.size() && above[i] >= '0' && above[i] <= '8') {
+                ++above[i];
+                if (std::strtod(above.c_str(), nullptr) == number) return fromScientific(above);
+            }
         }
     }
+    return fromScientific(buffer);
+}
+
+#if defined(__cpp_lib_to_chars)
+ShortestDecimal shortestDecimal(double number) {
+    char buffer[40];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::scientific).ptr;
+    return fromScientific(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+}
+#else
+// The C++ library of the WebAssembly build (libc++ 13) has no floating-point to_chars. printf and
+// strtod cost more than the record around the number, and the numbers of day records repeat (the
+// moon's light takes sixteen values), so the latest answers are kept. The module runs on one
+// thread.
+ShortestDecimal shortestDecimal(double number) {
+    struct Slot {
+        std::uint64_t bits = 0;
+        bool filled = false;
+        ShortestDecimal decimal;
+    };
+    static std::array<Slot, 64> slots;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &number, sizeof bits);
+    Slot& slot = slots[(bits * 0x9E3779B97F4A7C15ull) >> 58];
+    if (!slot.filled || slot.bits != bits) slot = {bits, true, shortestDecimalByPrintf(number)};
+    return slot.decimal;
+}
+#endif
+
+// JavaScript's Number::toString of the digits: plain decimals from 1e-6 up to 1e21, exponents
+// outside, as in 1e+21 and 2.5e-8.
+void appendLaidOut(std::string& out, const ShortestDecimal& d) {
+    if (d.negative) out += '-';
+    const int n = d.count;
+    const int k = d.exponent;
+    if (k >= 21 || k < -6) {
+        out += d.digits[0];
+        if (n > 1) {
+            out += '.';
+            out.append(d.digits + 1, static_cast<std::size_t>(n - 1));
+        }
+        out += 'e';
+        out += k > 0 ? '+' : '-';
+        out += std::to_string(k < 0 ? -k : k);
+    } else if (k < 0) {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-k - 1), '0');
+        out.append(d.digits, static_cast<std::size_t>(n));
+    } else if (n <= k + 1) {
+        out.append(d.digits, static_cast<std::size_t>(n));
+        out.append(static_cast<std::size_t>(k + 1 - n), '0');
+    } else {
+        out.append(d.digits, static_cast<std::size_t>(k + 1));
+        out += '.';
+        out.append(d.digits + k + 1, static_cast<std::size_t>(n - k - 1));
+    }
+}
+
+bool appendSpecial(std::string& out, double number) {
+    if (!std::isfinite(number)) {
+        out += "null";
+        return true;
+    }
+    if (number == 0) {
+        out += '0';
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void appendNumber(std::string& out, double number) {
+    if (!appendSpecial(out, number)) appendLaidOut(out, shortestDecimal(number));
+}
+
+std::string formatNumber(double number) {
+    std::string text;
+    appendNumber(text, number);
     return text;
 }
+
+namespace detail {
+
+std::string formatNumberByPrintf(double number) {
+    std::string text;
+    if (!appendSpecial(text, number)) appendLaidOut(text, shortestDecimalByPrintf(number));
+    return text;
+}
+
+}  // namespace detail
 
 void writeJson(JsonWriter& out, const Observance& observance) {
     out.beginObject().field("key", observance.key).field("kind", observance.kind).endObject();

@@ -14,9 +14,15 @@
 
 namespace zenmora::model {
 
-// Appends JSON text; commas between members and elements are placed by the writer.
+// Appends JSON text; commas between members and elements are placed by the writer. It writes
+// into a text of its own, or at the end of one the caller holds (a stream's buffer).
 class JsonWriter {
 public:
+    JsonWriter() : out_(&own_) {}
+    explicit JsonWriter(std::string& into) : out_(&into) {}
+    JsonWriter(const JsonWriter&) = delete;
+    JsonWriter& operator=(const JsonWriter&) = delete;
+
     JsonWriter& beginObject();
     JsonWriter& endObject();
     JsonWriter& beginArray();
@@ -43,19 +49,27 @@ public:
         return value(v);
     }
 
-    const std::string& text() const { return out_; }
-    std::string take() { return std::move(out_); }
+    const std::string& text() const { return *out_; }
+    std::string take() { return std::move(*out_); }
 
 private:
     void separate();
 
-    std::string out_;
+    std::string own_;
+    std::string* out_;
     bool needsComma_ = false;
 };
 
-// Shortest round-trip decimal text of a finite double; "null" for NaN and infinities, which JSON
-// cannot carry.
+// Shortest round-trip decimal text of a finite double, laid out as JavaScript writes numbers;
+// "null" for NaN and infinities, which JSON cannot carry.
 std::string formatNumber(double number);
+void appendNumber(std::string& out, double number);
+
+namespace detail {
+// The same text from printf and strtod: what a C++ library without floating-point to_chars
+// (the WebAssembly build's) writes. Exposed so that the tests hold it to to_chars.
+std::string formatNumberByPrintf(double number);
+}  // namespace detail
 
 void writeJson(JsonWriter& out, const Observance& observance);
 void writeJson(JsonWriter& out, const HaircutAdvice& haircut);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "model/calendar.hpp"
@@ -52,11 +53,59 @@ TEST(Json, TextIsEscaped) {
     EXPECT_EQ(out.text(), "[\"quote \\\" backslash \\\\ newline \\n tab \\t bell \\u0007\",\"ཉི་མ།\"]");
 }
 
+TEST(Json, WritesIntoTheCallersText) {
+    std::string line = "prefix ";
+    JsonWriter out(line);
+    out.beginObject().field("a", 1).field("b", std::int64_t{-9007199254740993}).endObject();
+    EXPECT_EQ(line, R"(prefix {"a":1,"b":-9007199254740993})");
+}
+
 }  // namespace
 }  // namespace zenmora::model
 
 namespace zenmora::model {
 namespace {
+
+// Both sources of digits write the same text: to_chars natively, printf and strtod where the C++
+// library has no floating-point to_chars (the WebAssembly build), so that the page and the CLI
+// show the same bytes. Powers of two are the case where the nearest 16 digits do not read back.
+TEST(Json, PrintfDigitsAgreeWithToChars) {
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {std::ldexp(1.0, -1017), "7.120236347223045e-307"},
+        {std::ldexp(1.0, -1074), "5e-324"},
+        {std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
+        {-std::numeric_limits<double>::min(), "-2.2250738585072014e-308"},
+        {1.0 / 15, "0.06666666666666667"},
+        {1.0 - 14.0 / 15, "0.06666666666666665"},
+        {9007199254740993.0, "9007199254740992"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(formatNumber(c.value), c.text);
+        EXPECT_EQ(detail::formatNumberByPrintf(c.value), c.text);
+    }
+    for (int e = -1074; e <= 1023; ++e) {
+        for (const double sign : {1.0, -1.0}) {
+            const double value = sign * std::ldexp(1.0, e);
+            ASSERT_EQ(detail::formatNumberByPrintf(value), formatNumber(value)) << "2^" << e;
+        }
+    }
+    std::uint64_t state = 0x2545F4914F6CDD1Dull;
+    for (int i = 0; i < 100000; ++i) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        double value = 0;
+        std::memcpy(&value, &state, sizeof value);  // any bit pattern: every exponent, subnormals
+        const double near = static_cast<double>(state % 100000) / 997.0;
+        for (const double v : {value, near}) {
+            ASSERT_EQ(detail::formatNumberByPrintf(v), formatNumber(v)) << std::hexfloat << v;
+        }
+    }
+}
 
 // The writer's digits must be the shortest that read back, for every kind of double: compare with
 // a search from one digit up over many values.
