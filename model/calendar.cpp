@@ -43,11 +43,11 @@ DayFacts factsOf(const CivilDate& date, std::int64_t jdn, std::string_view today
     return facts;
 }
 
-DayRecord recordOf(std::int64_t jdn, std::string_view today) {
+}  // namespace
+
+DayRecord dayRecordOfCivilDay(std::int64_t jdn, std::string_view today) {
     return dayRecord(factsOf(engine::civilOfJdn(jdn), jdn, today));
 }
-
-}  // namespace
 
 IsoDate isoInZone(std::int64_t instantMs, std::string_view zone) {
     return engine::formatLocalDate(instantMs, utcOffsetOrUtc(zone, instantMs));
@@ -107,7 +107,7 @@ std::vector<DayRecord> monthDays(int year, int month) {
     const int length = engine::daysInMonth(year, month);
     std::vector<DayRecord> days;
     days.reserve(static_cast<std::size_t>(length));
-    for (int i = 0; i < length; ++i) days.push_back(recordOf(first + i, today));
+    for (int i = 0; i < length; ++i) days.push_back(dayRecordOfCivilDay(first + i, today));
     return days;
 }
 
@@ -120,7 +120,7 @@ std::vector<DayRecord> weekDays(std::string_view day) {
     days.reserve(7);
     // The first and last weeks of the range are cut at its ends.
     for (int i = 0; i < 7; ++i) {
-        if (engine::isSupportedCivilDay(monday + i)) days.push_back(recordOf(monday + i, today));
+        if (engine::isSupportedCivilDay(monday + i)) days.push_back(dayRecordOfCivilDay(monday + i, today));
     }
     return days;
 }
@@ -132,16 +132,23 @@ std::vector<std::vector<DayRecord>> yearDays(int year) {
     return months;
 }
 
-std::vector<DayRecord> upcomingDays(int limit, int horizon) {
+void forEachUpcomingDay(int limit, int horizon, const std::function<void(DayRecord&&)>& visit) {
     const IsoDate today = todayIso();
     const std::int64_t first = engine::jdnOfCivil(civilDateOf(today));
     // A horizon past the last supported day ends there.
     const std::int64_t reach = std::min<std::int64_t>(horizon, engine::lastSupportedCivilDay() - first + 1);
-    std::vector<DayRecord> days;
-    for (std::int64_t k = 0; k < reach && static_cast<int>(days.size()) < limit; ++k) {
-        DayRecord record = recordOf(first + k, today);
-        if (!record.observances.empty()) days.push_back(std::move(record));
+    int found = 0;
+    for (std::int64_t k = 0; k < reach && found < limit; ++k) {
+        DayRecord record = dayRecordOfCivilDay(first + k, today);
+        if (record.observances.empty()) continue;
+        ++found;
+        visit(std::move(record));
     }
+}
+
+std::vector<DayRecord> upcomingDays(int limit, int horizon) {
+    std::vector<DayRecord> days;
+    forEachUpcomingDay(limit, horizon, [&days](DayRecord&& record) { days.push_back(std::move(record)); });
     return days;
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,9 @@ std::string_view moonPhase(int tibetanDay);
 DayFacts dayFacts(std::string_view day, std::string_view today);
 DayRecord dayRecord(const DayFacts& facts);
 DayRecord dayRecordOf(std::string_view day);
+// The record of a civil day given as a Julian Day Number: dayRecord(dayFacts(its IsoDate, today)),
+// for callers that walk over many days.
+DayRecord dayRecordOfCivilDay(std::int64_t jdn, std::string_view today);
 
 std::vector<DayRecord> monthDays(int year, int month);
 // Monday first.
@@ -47,6 +51,8 @@ std::vector<DayRecord> weekDays(std::string_view day);
 std::vector<std::vector<DayRecord>> yearDays(int year);
 // Days with observances from today on, at most `limit` of them within `horizon` days.
 std::vector<DayRecord> upcomingDays(int limit = 5, int horizon = 70);
+// The same records handed over one by one, so that none need be held.
+void forEachUpcomingDay(int limit, int horizon, const std::function<void(DayRecord&&)>& visit);
 DayRecord todayRecord();
 
 YearAttributes yearAttributesOf(std::string_view day);

@@ -64,11 +64,22 @@ EclipseTable eclipseTableFor(int westernYear, std::string_view zone) {
 std::optional<EclipseRecord> eclipseOn(std::string_view day, std::string_view zone) {
     const auto date = engine::parseIsoDate(day);
     if (!date) throw std::invalid_argument("not a date of the form YYYY-MM-DD: '" + std::string(day) + "'");
-    const std::string key = std::to_string(date->year) + "@" + std::string(zone);
-    auto it = cache().find(key);
-    if (it == cache().end()) it = cache().emplace(key, eclipseTableFor(date->year, zone)).first;
-    const auto found = it->second.find(std::string(day));
-    if (found == it->second.end()) return std::nullopt;
+    // Lookups come in runs of days of one year and zone: the table of the last one answers the
+    // next without its key being built (the cache's tables never move or go).
+    struct Last {
+        int year = 0;
+        std::string zone;
+        const EclipseTable* table = nullptr;
+    };
+    static Last last;
+    if (!last.table || last.year != date->year || last.zone != zone) {
+        const std::string key = std::to_string(date->year) + "@" + std::string(zone);
+        auto it = cache().find(key);
+        if (it == cache().end()) it = cache().emplace(key, eclipseTableFor(date->year, zone)).first;
+        last = {date->year, std::string(zone), &it->second};
+    }
+    const auto found = last.table->find(day);
+    if (found == last.table->end()) return std::nullopt;
     return found->second;
 }
 

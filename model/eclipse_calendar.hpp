@@ -4,6 +4,7 @@
 // as long as the program and are never cleared.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -15,7 +16,7 @@ namespace zenmora::model {
 
 // Local date of the peak → the eclipse. On a date with both a lunar and a solar eclipse, the
 // solar one stands.
-using EclipseTable = std::map<IsoDate, EclipseRecord>;
+using EclipseTable = std::map<IsoDate, EclipseRecord, std::less<>>;
 
 // "total", "annular" and "penumbral" in any case come back lower-cased; anything else is "partial".
 std::string normalizeEclipseKind(std::string_view kind);

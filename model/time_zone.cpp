@@ -11,9 +11,7 @@
 #include "model/tzif.hpp"
 
 #ifndef __EMSCRIPTEN__
-#include <unistd.h>
-
-#include <climits>
+#include <stdlib.h>
 #endif
 
 namespace zenmora::model {
@@ -36,7 +34,7 @@ public:
 
 private:
     const tzif::ZoneRules* find(std::string_view zone) const {
-        if (!isWellFormedZoneName(zone)) return nullptr;
+        if (zone.empty() || zone.size() > kLongestZoneText) return nullptr;
         const std::lock_guard lock(mutex_);
         const std::string key(zone);
         auto it = zones_.find(key);
@@ -44,13 +42,32 @@ private:
         return it->second ? &*it->second : nullptr;
     }
 
+    // A zone file by its name; else a POSIX TZ rule ("JST-9", "EET-2EEST,M3.5.0/3,M10.5.0/4"),
+    // which TZ may hold instead of a name, as the C library reads it. Only a well-formed name is
+    // ever looked up as a file.
     std::optional<tzif::ZoneRules> load(const std::string& zone) const {
-        std::ifstream file(dir_ + "/" + zone, std::ios::binary);
-        if (!file) return std::nullopt;
-        std::ostringstream bytes;
-        bytes << file.rdbuf();
-        return tzif::parse(bytes.str());
+        if (isWellFormedZoneName(zone)) {
+            if (std::ifstream file(dir_ + "/" + zone, std::ios::binary); file) {
+                std::ostringstream bytes;
+                bytes << file.rdbuf();
+                return tzif::parse(bytes.str());
+            }
+        }
+        const auto rule = tzif::parsePosixRule(zone);
+        if (!rule || !isPlausibleOffset(rule->standardOffset) ||
+            (rule->daylightOffset && !isPlausibleOffset(*rule->daylightOffset))) {
+            return std::nullopt;
+        }
+        tzif::ZoneRules rules;
+        rules.offsets.push_back(rule->standardOffset);
+        rules.footer = rule;
+        return rules;
     }
+
+    // The bounds zone files keep to (about a day either way); a rule's hours may run to 167.
+    static bool isPlausibleOffset(std::int32_t seconds) { return seconds > -89999 && seconds < 93600; }
+
+    static constexpr std::size_t kLongestZoneText = 256;
 
     std::string dir_;
     mutable std::mutex mutex_;
@@ -125,32 +142,49 @@ const std::string& timeZone() { return state().zone; }
 
 void setTimeZone(std::string zone) { state().zone = std::move(zone); }
 
+#ifndef __EMSCRIPTEN__
+namespace {
+
+// The zone name of a path into the zone files ("/usr/share/zoneinfo/Asia/Tokyo", or a link to one
+// such as /etc/localtime); empty when it leads elsewhere.
+std::string zoneNameOfPath(const std::string& path) {
+    std::string resolved = path;
+    if (char* real = realpath(path.c_str(), nullptr)) {
+        resolved = real;
+        std::free(real);
+    }
+    const auto at = resolved.rfind("/zoneinfo/");
+    if (at == std::string::npos) return {};
+    std::string name = resolved.substr(at + 10);
+    // Debian also keeps the zones under posix/ and right/ (with leap seconds); the names agree.
+    if (name.rfind("posix/", 0) == 0) name.erase(0, 6);
+    return isWellFormedZoneName(name) ? name : std::string();
+}
+
+}  // namespace
+#endif
+
 std::string systemTimeZoneName() {
 #ifdef __EMSCRIPTEN__
     return "UTC";
 #else
+    // TZ, when set, decides, as it does for the C library: a zone name, a path into the zone
+    // files, or a POSIX rule. Whether it names a zone is for the caller to ask (isKnownZone).
     if (const char* tz = std::getenv("TZ"); tz && *tz) {
-        std::string name = tz[0] == ':' ? tz + 1 : tz;
-        const std::string prefix = "/usr/share/zoneinfo/";
-        if (name.rfind(prefix, 0) == 0) name = name.substr(prefix.size());
-        if (isWellFormedZoneName(name)) return name;
+        const std::string value = tz[0] == ':' ? tz + 1 : tz;
+        if (!value.empty() && value.front() == '/') {
+            const std::string name = zoneNameOfPath(value);
+            return name.empty() ? value : name;
+        }
+        return value;
     }
     if (std::ifstream file("/etc/timezone"); file) {
         std::string name;
         file >> name;
         if (isWellFormedZoneName(name)) return name;
     }
-    char target[PATH_MAX];
-    const ssize_t length = readlink("/etc/localtime", target, sizeof target - 1);
-    if (length > 0) {
-        const std::string path(target, static_cast<std::size_t>(length));
-        const auto at = path.find("zoneinfo/");
-        if (at != std::string::npos) {
-            const std::string name = path.substr(at + 9);
-            if (isWellFormedZoneName(name)) return name;
-        }
-    }
-    return "UTC";
+    const std::string name = zoneNameOfPath("/etc/localtime");
+    return name.empty() ? "UTC" : name;
 #endif
 }
 

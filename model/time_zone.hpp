@@ -22,7 +22,8 @@ public:
 };
 
 // The system's tz database (TZif files under a zoneinfo directory), including the rule that
-// governs instants after a zone's last listed transition.
+// governs instants after a zone's last listed transition. A POSIX TZ rule such as "JST-9" counts
+// as a zone too, as the C library takes it in TZ.
 std::shared_ptr<ZoneOffsets> systemZoneOffsets(std::string zoneinfoDir = "/usr/share/zoneinfo");
 
 // A zone name as the tz database spells them (Europe/Kyiv, Etc/GMT+5, UTC): letters, digits and
@@ -44,8 +45,9 @@ std::int32_t utcOffsetOrUtc(std::string_view zone, std::int64_t instantMs);
 const std::string& timeZone();
 void setTimeZone(std::string zone);
 
-// The system's own zone name: $TZ, /etc/timezone or the /etc/localtime link; "UTC" when none
-// of them names a zone.
+// The system's own zone: $TZ when set (a zone name, a path into the zone files, or a POSIX rule,
+// returned as it is, so it may name no known zone: ask isKnownZone), else /etc/timezone or the
+// zone /etc/localtime links to; "UTC" when neither names one.
 std::string systemTimeZoneName();
 
 // The current instant. Tests and the CLI's --today fix it.

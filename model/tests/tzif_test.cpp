@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "engine/civil.hpp"
@@ -114,6 +116,57 @@ TEST(ZoneNames, OnlyWellFormedNamesAreLookedUp) {
     EXPECT_FALSE(isKnownZone("Mars/Olympus_Mons"));
     EXPECT_FALSE(isKnownZone("zone.tab")) << "a file of the database that is not a zone";
     EXPECT_EQ(utcOffsetOrUtc("Mars/Olympus_Mons", 0), 0);
+}
+
+// TZ may hold a POSIX rule instead of a name; the C library honours it, and so does the model.
+TEST(ZoneNames, PosixRulesCountAsZones) {
+    struct Case {
+        const char* zone;
+        const char* instant;
+        std::optional<std::int32_t> offset;
+    };
+    const Case cases[] = {
+        {"JST-9", "2027-02-20T23:12:00Z", 9 * 3600},
+        {"<+0545>-5:45", "2025-01-01T00:00:00Z", 5 * 3600 + 45 * 60},
+        {"EET-2EEST,M3.5.0/3,M10.5.0/4", "2025-07-01T00:00:00Z", 3 * 3600},
+        {"EET-2EEST,M3.5.0/3,M10.5.0/4", "2025-01-01T00:00:00Z", 2 * 3600},
+        {"EST5EDT", "2025-07-01T00:00:00Z", -4 * 3600},  // a file of that name comes first
+        {"UTC0", "2025-07-01T00:00:00Z", 0},
+        {"JST-100", "2025-07-01T00:00:00Z", std::nullopt},  // more than a day away
+        {"JS-9", "2025-07-01T00:00:00Z", std::nullopt},
+        {"JST-9,garbage", "2025-07-01T00:00:00Z", std::nullopt},
+        {"../../etc/passwd", "2025-07-01T00:00:00Z", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(zoneOffsets().utcOffsetSeconds(c.zone, *engine::parseIsoTimestamp(c.instant)), c.offset)
+            << c.zone << " at " << c.instant;
+    }
+}
+
+// The system's zone comes from TZ when it is set, whether or not it names a zone (the caller asks).
+TEST(ZoneNames, SystemZoneFollowsTz) {
+    const char* saved = std::getenv("TZ");
+    const std::string before = saved ? saved : "";
+    struct Case {
+        const char* tz;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"Asia/Tokyo", "Asia/Tokyo"},
+        {":Asia/Tokyo", "Asia/Tokyo"},
+        {"/usr/share/zoneinfo/Asia/Tokyo", "Asia/Tokyo"},
+        {"JST-9", "JST-9"},
+        {"Nowhere/Zone", "Nowhere/Zone"},
+    };
+    for (const auto& c : cases) {
+        setenv("TZ", c.tz, 1);
+        EXPECT_EQ(systemTimeZoneName(), c.name) << c.tz;
+    }
+    if (saved) {
+        setenv("TZ", before.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
 }
 
 }  // namespace
