@@ -152,6 +152,10 @@ TibetanMonth TibetanMonth::ofInstant(std::int64_t instantMs, std::int32_t utcOff
 std::string TibetanMonth::startDateStr() const { return isoOfJdn(firstDay); }
 std::string TibetanMonth::endDateStr() const { return isoOfJdn(lastDay); }
 
+bool TibetanMonth::isWithinSupportedDays() const {
+    return isSupportedCivilDay(firstDay) && isSupportedCivilDay(lastDay);
+}
+
 std::vector<TibetanDate> TibetanMonth::getDays() const {
     std::vector<TibetanDate> days;
     days.reserve(31);

@@ -94,6 +94,9 @@ struct TibetanMonth {
 
     std::string startDateStr() const;
     std::string endDateStr() const;
+    // Every civil day of the month lies in the supported range (not so for the last months of
+    // the Tibetan year 3326, which run into 3200).
+    bool isWithinSupportedDays() const;
     // Each civil day of the month once, in order: a doubled day twice (leap day first), a
     // skipped day not at all.
     std::vector<TibetanDate> getDays() const;

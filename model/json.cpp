@@ -350,9 +350,19 @@ void writeJson(JsonWriter& out, const engine::TibetanYear& year) {
         .field("animal", year.animal)
         .field("gender", year.gender)
         .field("rabjung", year.toRabjungString());
+    // Months that run past the supported days are counted, not listed: their dates could not be
+    // asked about.
+    int beyond = 0;
     out.key("months").beginArray();
-    for (const auto& month : year.monthsInTimeOrder()) writeJson(out, month);
-    out.endArray().endObject();
+    for (const auto& month : year.monthsInTimeOrder()) {
+        if (month.isWithinSupportedDays()) {
+            writeJson(out, month);
+        } else {
+            ++beyond;
+        }
+    }
+    out.endArray();
+    out.field("monthsBeyondRange", beyond).endObject();
 }
 
 }  // namespace zenmora::model

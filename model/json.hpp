@@ -79,7 +79,8 @@ void writeJson(JsonWriter& out, const DayRecord& record);
 
 void writeJson(JsonWriter& out, const engine::TibetanDate& date);
 void writeJson(JsonWriter& out, const engine::TibetanMonth& month);
-// The year with its months in time order (leap month before its main month).
+// The year with its months in time order (leap month before its main month); months that run
+// past the supported days are left out and counted in monthsBeyondRange.
 void writeJson(JsonWriter& out, const engine::TibetanYear& year);
 
 template <typename Record>
