@@ -1,5 +1,5 @@
-// The commands of zenmora-cal. Each writes its whole output into a buffer, so that bad input found
-// halfway leaves stdout empty.
+// The commands of zenmora-cal. Each checks all its arguments before it writes anything, so that
+// bad input leaves stdout empty; long lists then go out in chunks as they are made.
 #pragma once
 
 #include <string>
@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "cli/args.hpp"
+#include "cli/output.hpp"
+#include "model/json.hpp"
 
 namespace zenmora::cli {
 
@@ -14,8 +16,16 @@ struct Command {
     CommandSpec spec;
     std::string_view usage;    // "tibetan FROM [TO] [--json]"
     std::string_view summary;  // what it prints
-    void (*run)(const Arguments& args, std::string& out);
+    void (*run)(const Arguments& args, Output& out);
 };
+
+// One JSON line of a record, written straight into the output.
+template <typename Record>
+void writeJsonLine(Output& out, const Record& record) {
+    model::JsonWriter json(out.buffer());
+    model::writeJson(json, record);
+    out += '\n';
+}
 
 // The engine's conversions: tibetan, year, western.
 std::vector<Command> engineCommands();
@@ -29,7 +39,8 @@ std::vector<Command> eclipseCommands();
 // Languages: title and the translator's view (i18n t|plural|missing|completeness).
 std::vector<Command> i18nCommands();
 
-// The zone of --zone, refused when unknown; without it, the system's zone.
+// The zone of --zone, refused when unknown; without it, the system's zone, or UTC (said once on
+// stderr) when the system names a zone that is not known.
 std::string zoneOption(const Arguments& args);
 
 // --zone (default: the system's zone) and --today fix the calendar's zone and today.

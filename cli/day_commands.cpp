@@ -1,3 +1,4 @@
+#include <limits>
 #include <optional>
 
 #include "cli/commands.hpp"
@@ -20,28 +21,48 @@ engine::CivilDate supportedDate(const std::string& text, std::string_view what) 
     return date;
 }
 
-void write(const Arguments& args, std::string& out, const std::vector<DayRecord>& records, bool block) {
-    if (args.has("--json")) {
-        for (const auto& record : records) out += model::toJson(record) + "\n";
-        return;
+// A record as the command writes it: a JSON line, a block of text, or a line of a list.
+class RecordWriter {
+public:
+    RecordWriter(const Arguments& args, Output& out, bool block) : out_(out), block_(block) {
+        if (!args.has("--json")) translator_.emplace(i18n::makeTranslator(textLanguage(args)));
     }
-    const auto translator = i18n::makeTranslator(textLanguage(args));
-    for (const auto& record : records) out += block ? dayBlock(record, translator) : dayLine(record, translator) + "\n";
+
+    void operator()(const DayRecord& record) {
+        if (!translator_) {
+            writeJsonLine(out_, record);
+        } else if (block_) {
+            out_ += dayBlock(record, *translator_);
+        } else {
+            out_ += dayLine(record, *translator_);
+            out_ += '\n';
+        }
+    }
+
+private:
+    Output& out_;
+    bool block_;
+    std::optional<i18n::Translator> translator_;
+};
+
+void write(const Arguments& args, Output& out, const std::vector<DayRecord>& records, bool block) {
+    RecordWriter writer(args, out, block);
+    for (const auto& record : records) writer(record);
 }
 
-void runDay(const Arguments& args, std::string& out) {
+void runDay(const Arguments& args, Output& out) {
     applyCalendarOptions(args);
     const std::string day = args.positional.empty() ? model::todayIso()
                                                     : engine::isoOfCivil(supportedDate(args.positional[0], "DATE"));
     write(args, out, {model::dayRecordOf(day)}, true);
 }
 
-void runToday(const Arguments& args, std::string& out) {
+void runToday(const Arguments& args, Output& out) {
     applyCalendarOptions(args);
     write(args, out, {model::todayRecord()}, true);
 }
 
-void runDays(const Arguments& args, std::string& out) {
+void runDays(const Arguments& args, Output& out) {
     applyCalendarOptions(args);
     const auto from = supportedDate(args.positional[0], "FROM");
     const auto to = supportedDate(args.positional[1], "TO");
@@ -49,18 +70,11 @@ void runDays(const Arguments& args, std::string& out) {
     const std::int64_t last = engine::jdnOfCivil(to);
     if (first > last) throw UsageError("FROM " + args.positional[0] + " is after TO " + args.positional[1]);
     const std::string today = model::todayIso();
-    const bool json = args.has("--json");
-    const std::optional<i18n::Translator> translator =
-        json ? std::nullopt : std::optional(i18n::makeTranslator(textLanguage(args)));
-    out.reserve(static_cast<std::size_t>(last - first + 1) * (json ? 420 : 60));
-    for (std::int64_t jdn = first; jdn <= last; ++jdn) {
-        const DayRecord record = model::dayRecord(model::dayFacts(engine::isoOfJdn(jdn), today));
-        out += translator ? dayLine(record, *translator) : model::toJson(record);
-        out += '\n';
-    }
+    RecordWriter writer(args, out, false);
+    for (std::int64_t jdn = first; jdn <= last; ++jdn) writer(model::dayRecordOfCivilDay(jdn, today));
 }
 
-void runMonth(const Arguments& args, std::string& out) {
+void runMonth(const Arguments& args, Output& out) {
     applyCalendarOptions(args);
     const auto year = parseInteger(args.positional[0], "YEAR", -1000000, 1000000);
     requireSupportedYear(year, "YEAR");
@@ -68,27 +82,40 @@ void runMonth(const Arguments& args, std::string& out) {
     write(args, out, model::monthDays(static_cast<int>(year), static_cast<int>(month)), false);
 }
 
-void runWeek(const Arguments& args, std::string& out) {
+void runWeek(const Arguments& args, Output& out) {
     applyCalendarOptions(args);
     const auto date = supportedDate(args.positional[0], "DATE");
     write(args, out, model::weekDays(engine::isoOfCivil(date)), false);
 }
 
-void runUpcoming(const Arguments& args, std::string& out) {
+void runUpcoming(const Arguments& args, Output& out) {
     applyCalendarOptions(args);
-    const auto limit = args.option("--limit") ? parseInteger(*args.option("--limit"), "--limit", 0, 100000) : 5;
-    const auto horizon =
-        args.option("--horizon") ? parseInteger(*args.option("--horizon"), "--horizon", 0, 1000000) : 70;
-    write(args, out, model::upcomingDays(static_cast<int>(limit), static_cast<int>(horizon)), false);
+    constexpr auto kMost = std::numeric_limits<int>::max();
+    const auto limit = args.option("--limit") ? parseInteger(*args.option("--limit"), "--limit", 0, kMost) : 5;
+    // A horizon past the last supported day ends there.
+    const auto horizon = args.option("--horizon") ? parseInteger(*args.option("--horizon"), "--horizon", 0, kMost) : 70;
+    RecordWriter writer(args, out, false);
+    model::forEachUpcomingDay(static_cast<int>(limit), static_cast<int>(horizon),
+                              [&writer](DayRecord&& record) { writer(record); });
 }
 
 }  // namespace
 
 std::string zoneOption(const Arguments& args) {
-    const auto given = args.option("--zone");
-    if (!given) return model::systemTimeZoneName();
-    if (!model::isKnownZone(*given)) throw UsageError("unknown time zone '" + *given + "'");
-    return *given;
+    if (const auto given = args.option("--zone")) {
+        if (!model::isKnownZone(*given)) throw UsageError("unknown time zone '" + *given + "'");
+        return *given;
+    }
+    const std::string system = model::systemTimeZoneName();
+    if (model::isKnownZone(system)) return system;
+    // The C library takes an unknown TZ as UTC as well, but silently; a calendar that files the
+    // days under the wrong dates says so, once.
+    static bool said = false;
+    if (!said) {
+        say("the system's time zone '" + system + "' is unknown; using UTC");
+        said = true;
+    }
+    return "UTC";
 }
 
 void applyCalendarOptions(const Arguments& args) {
@@ -133,7 +160,7 @@ std::vector<Command> dayCommands() {
         {{"upcoming", 0, 0, flags, with(options, {"--limit", "--horizon"})},
          "upcoming [--limit N] [--horizon DAYS] [--lang CODE] [--zone NAME] [--today DATE] [--json]",
          "The next days with observances from today on: at most N (default 5) within DAYS\n"
-         "(default 70).",
+         "(default 70), which end at the last day the calendar covers.",
          runUpcoming},
         {{"today", 0, 0, flags, options},
          "today [--lang CODE] [--zone NAME] [--today DATE] [--json]",

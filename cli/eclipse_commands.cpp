@@ -7,7 +7,7 @@ namespace zenmora::cli {
 
 namespace {
 
-void runEclipses(const Arguments& args, std::string& out) {
+void runEclipses(const Arguments& args, Output& out) {
     const auto from = parseInteger(args.positional[0], "YEAR", -1000000, 1000000);
     const auto to = args.positional.size() > 1 ? parseInteger(args.positional[1], "TO_YEAR", -1000000, 1000000) : from;
     requireSupportedYear(from, "YEAR");
@@ -21,18 +21,17 @@ void runEclipses(const Arguments& args, std::string& out) {
             const auto date = engine::parseIsoDate(iso);
             if (!date || date->year != year) continue;
             if (args.has("--json")) {
-                model::JsonWriter json;
+                model::JsonWriter json(out.buffer());
                 json.beginObject()
                     .field("iso", iso)
                     .field("body", eclipse.body)
                     .field("kind", eclipse.kind)
                     .field("peak", eclipse.peak)
                     .endObject();
-                out += json.take();
             } else {
-                out += iso + "  " + eclipse.body + "  " + eclipse.kind;
-                out.append(eclipse.kind.size() < 9 ? 9 - eclipse.kind.size() : 0, ' ');
-                out += "  peak " + eclipse.peak;
+                std::string text = iso + "  " + eclipse.body + "  " + eclipse.kind;
+                text.append(eclipse.kind.size() < 9 ? 9 - eclipse.kind.size() : 0, ' ');
+                out += text + "  peak " + eclipse.peak;
             }
             out += '\n';
         }

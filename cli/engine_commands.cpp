@@ -19,12 +19,12 @@ void requireSupportedYear(std::int64_t westernYear, std::string_view what) {
 
 namespace {
 
-void line(std::string& out, std::string_view text) {
+void line(Output& out, std::string_view text) {
     out += text;
     out += '\n';
 }
 
-void runTibetan(const Arguments& args, std::string& out) {
+void runTibetan(const Arguments& args, Output& out) {
     const auto from = parseDate(args.positional[0], "FROM");
     const auto to = args.positional.size() > 1 ? parseDate(args.positional[1], "TO") : from;
     requireSupportedYear(from.year, "FROM");
@@ -33,11 +33,10 @@ void runTibetan(const Arguments& args, std::string& out) {
     const std::int64_t last = jdnOfCivil(to);
     if (first > last) throw UsageError("FROM " + args.positional[0] + " is after TO " + args.positional[1]);
     const bool json = args.has("--json");
-    out.reserve(static_cast<std::size_t>(last - first + 1) * (json ? 240 : 28));
     for (std::int64_t day = first; day <= last; ++day) {
         const engine::TibetanDate date = engine::tibetanDateOfCivilDay(day);
         if (json) {
-            line(out, model::toJson(date));
+            writeJsonLine(out, date);
         } else {
             out += date.westernDateStr();
             out += ' ';
@@ -46,35 +45,52 @@ void runTibetan(const Arguments& args, std::string& out) {
     }
 }
 
-void runYear(const Arguments& args, std::string& out) {
+void runYear(const Arguments& args, Output& out) {
     const auto westernYear = parseInteger(args.positional[0], "WESTERN_YEAR", -1000000, 1000000);
     requireSupportedYear(westernYear, "WESTERN_YEAR");
     const auto year = engine::TibetanYear::fromWesternYear(static_cast<int>(westernYear));
     if (args.has("--json")) {
-        line(out, model::toJson(year));
+        writeJsonLine(out, year);
         return;
     }
     line(out, "Tibetan year " + year.toString() + ", beginning in " + std::to_string(year.westernYear));
     line(out, year.toRabjungString());
     line(out, std::string(year.element) + " " + std::string(year.animal) + ", " + std::string(year.gender));
+    std::vector<engine::TibetanMonth> months;
+    std::size_t beyond = 0;
     for (const auto& month : year.monthsInTimeOrder()) {
+        if (month.isWithinSupportedDays()) {
+            months.push_back(month);
+        } else {
+            ++beyond;
+        }
+    }
+    // The dates start two spaces after the longest label (2156-11-leap).
+    std::size_t width = 0;
+    for (const auto& month : months) width = std::max(width, month.toString().size());
+    for (const auto& month : months) {
         std::string text = month.toString();
-        text.resize(std::max<std::size_t>(text.size(), 12), ' ');
+        text.resize(width + 2, ' ');
         text += month.startDateStr() + " – " + month.endDateStr();
         if (month.isDoubledMonth) text += month.isLeapMonth ? "  leap" : "  main";
         line(out, text);
     }
+    if (beyond > 0) {
+        line(out, "and " + std::to_string(beyond) + (beyond == 1 ? " month" : " months") + " running past " +
+                      engine::isoOfJdn(engine::lastSupportedCivilDay()) + ", the last day the calendar covers");
+    }
 }
 
-void runWestern(const Arguments& args, std::string& out) {
-    const auto tibYear = parseInteger(args.positional[0], "TIB_YEAR", engine::kFirstTibetanYear, engine::kLastTibetanYear);
+void runWestern(const Arguments& args, Output& out) {
+    const auto tibYear =
+        parseInteger(args.positional[0], "TIB_YEAR", engine::kFirstTibetanYearHeld, engine::kLastTibetanYearHeld);
     const auto month = parseInteger(args.positional[1], "MONTH", 1, 12);
     const auto day = parseInteger(args.positional[2], "DAY", 1, 30);
     const auto date = engine::describeTibetanDate(static_cast<int>(tibYear), static_cast<int>(month),
                                                   args.has("--leap-month"), static_cast<int>(day),
                                                   args.has("--leap-day"));
     if (args.has("--json")) {
-        line(out, model::toJson(date));
+        writeJsonLine(out, date);
         return;
     }
     std::string text = date.westernDateStr() + " " + date.toString();
@@ -103,7 +119,8 @@ std::vector<Command> engineCommands() {
         {{"western", 3, 3, {"--json", "--leap-month", "--leap-day"}, {}},
          "western TIB_YEAR MONTH DAY [--leap-month] [--leap-day] [--json]",
          "The civil date of a Tibetan date, with its flags. --leap-month picks the first of a\n"
-         "doubled month, --leap-day the first of a doubled day.",
+         "doubled month, --leap-day the first of a doubled day. TIB_YEAR runs from 933 to 3326,\n"
+         "the years that hold days of 807–3199.",
          runWestern},
     };
 }

@@ -31,7 +31,7 @@ std::string languageOf(const Arguments& args) {
     return environmentLanguage();
 }
 
-void runTitle(const Arguments& args, std::string& out) {
+void runTitle(const Arguments& args, Output& out) {
     const auto translator = i18n::makeTranslator(languageOf(args));
     applyCalendarOptions(args);
     std::string day = model::todayIso();
@@ -43,7 +43,7 @@ void runTitle(const Arguments& args, std::string& out) {
     out += i18n::trayTitle(model::dayRecordOf(day), translator) + "\n";
 }
 
-void runI18n(const Arguments& args, std::string& out) {
+void runI18n(const Arguments& args, Output& out) {
     const std::string& action = args.positional[0];
     auto expect = [&](std::size_t min, std::size_t max, const char* usage) {
         if (args.positional.size() < min || args.positional.size() > max) {

@@ -1,8 +1,10 @@
 // zenmora-cal: the calendar core on the command line, as text or JSON lines.
-#include <cstdio>
+#include <unistd.h>
+
+#include <algorithm>
 #include <exception>
-#include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/commands.hpp"
@@ -24,7 +26,8 @@ std::string helpText(const std::vector<Command>& commands) {
         "zenmora-cal — the Tibetan calendar (Phugpa) on the command line\n\n"
         "Usage: zenmora-cal COMMAND [ARGUMENTS] [OPTIONS]\n\n"
         "Dates are ISO dates (YYYY-MM-DD) of the years 807–3199. Bad input prints one line on\n"
-        "stderr and exits with status 2.\n\nCommands:\n";
+        "stderr and exits with status 2; output that cannot be written, with status 1.\n\n"
+        "Commands:\n";
     for (const auto& command : commands) {
         text += "\n  zenmora-cal ";
         text += command.usage;
@@ -41,44 +44,57 @@ std::string helpText(const std::vector<Command>& commands) {
     text +=
         "\nOptions:\n"
         "  --json          one JSON object per line, camelCase fields\n"
-        "  --zone NAME     the IANA time zone that decides today and eclipse dates (default: the\n"
-        "                  system's zone)\n"
+        "  --zone NAME     the IANA time zone (or a POSIX TZ rule such as JST-9) that decides today\n"
+        "                  and eclipse dates (default: the system's zone, from TZ or /etc/localtime)\n"
         "  --today DATE    take DATE as today\n"
         "  --lang CODE     the language of the text: uk, en, es, de, fr or ru (default: the one\n"
         "                  the environment prefers)\n"
-        "  --help          this text\n";
+        "  --help, -h      this text (also: zenmora-cal help)\n";
     return text;
 }
 
-int fail(const std::string& message) {
-    std::cerr << "zenmora-cal: " << message << "\n";
-    return 2;
+const Command* findCommand(const std::vector<Command>& commands, std::string_view name) {
+    for (const auto& command : commands) {
+        if (command.spec.name == name) return &command;
+    }
+    return nullptr;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    using zenmora::cli::Output;
+    using zenmora::cli::UsageError;
+    using zenmora::cli::WriteError;
+    using zenmora::cli::say;
+
     const std::vector<std::string> words(argv + 1, argv + argc);
     const auto commands = allCommands();
-    if (words.empty()) return fail("no command given; see zenmora-cal --help");
-    for (const auto& word : words) {
-        if (word == "--help" || word == "-h" || word == "help") {
-            std::cout << helpText(commands);
-            return 0;
-        }
-    }
-    for (const auto& command : commands) {
-        if (command.spec.name != words[0]) continue;
-        std::string out;
-        try {
+    Output out(STDOUT_FILENO);
+    try {
+        if (words.empty()) throw UsageError("no command given; see zenmora-cal --help");
+        // Help is asked for by name: --help or -h anywhere, or help as the command. Elsewhere
+        // "help" is an argument like any other, and refused like any other that does not fit.
+        const bool help = words[0] == "help" || std::any_of(words.begin(), words.end(), [](const std::string& word) {
+                              return word == "--help" || word == "-h";
+                          });
+        if (help) {
+            out += helpText(commands);
+        } else {
+            const Command* command = findCommand(commands, words[0]);
+            if (!command) throw UsageError("unknown command '" + words[0] + "'; see zenmora-cal --help");
             const auto args = zenmora::cli::parseArguments(
-                command.spec, std::vector<std::string>(words.begin() + 1, words.end()));
-            command.run(args, out);
-        } catch (const std::exception& error) {
-            return fail(error.what());
+                command->spec, std::vector<std::string>(words.begin() + 1, words.end()));
+            command->run(args, out);
         }
-        std::fwrite(out.data(), 1, out.size(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+        out.finish();
+        return 0;
+    } catch (const WriteError& error) {
+        say(std::string("cannot write the output: ") + error.what());
+        return 1;
+    } catch (const std::exception& error) {
+        out.discard();
+        say(error.what());
+        return 2;
     }
-    return fail("unknown command '" + words[0] + "'; see zenmora-cal --help");
 }

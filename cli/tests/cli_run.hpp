@@ -1,6 +1,7 @@
 // Runs the real zenmora-cal binary and captures what a user would see.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,15 +28,23 @@ inline std::string readFile(const std::string& path) {
     return buffer.str();
 }
 
-// Arguments are passed to exec as they are: no shell reads them.
-inline CliResult runCli(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+// Arguments are passed to exec as they are: no shell reads them. Standard output goes to a
+// temporary file, or to `stdoutPath` (such as /dev/full) when one is given.
+inline CliResult runCli(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                        const std::string& stdoutPath = {}) {
     char outPath[] = "/tmp/zm-cli-out-XXXXXX";
     char errPath[] = "/tmp/zm-cli-err-XXXXXX";
     const int outFd = mkstemp(outPath);
     const int errFd = mkstemp(errPath);
     const pid_t pid = fork();
     if (pid == 0) {
-        dup2(outFd, 1);
+        if (!stdoutPath.empty()) {
+            const int fd = open(stdoutPath.c_str(), O_WRONLY);
+            if (fd < 0) _exit(126);
+            dup2(fd, 1);
+        } else {
+            dup2(outFd, 1);
+        }
         dup2(errFd, 2);
         if (!env.empty()) {
             // A test that sets the language starts from none, whatever the runner's locale.

@@ -44,15 +44,28 @@ TEST(CliYear, MonthsInTimeOrder) {
     EXPECT_EQ(lines[0], "Tibetan year 2151, beginning in 2024");
     EXPECT_EQ(lines[1], "The 38. year of the 17. rabjung cycle");
     EXPECT_EQ(lines[2], "Wood Dragon, Male");
-    EXPECT_EQ(lines[3], "2151-1      2024-02-10 – 2024-03-10");
-    EXPECT_EQ(lines[8], "2151-6-leap 2024-07-06 – 2024-08-04  leap");
-    EXPECT_EQ(lines[9], "2151-6-main 2024-08-05 – 2024-09-02  main");
+    EXPECT_EQ(lines[3], "2151-1       2024-02-10 – 2024-03-10");
+    EXPECT_EQ(lines[8], "2151-6-leap  2024-07-06 – 2024-08-04  leap");
+    EXPECT_EQ(lines[9], "2151-6-main  2024-08-05 – 2024-09-02  main");
+
+    // The dates stand apart from the longest label too.
+    const auto leapEleven = linesOf(runCli({"year", "2029"}).out);
+    ASSERT_EQ(leapEleven.size(), 16u);
+    EXPECT_EQ(leapEleven[3], "2156-1        2029-02-14 – 2029-03-14");
+    EXPECT_EQ(leapEleven[13], "2156-11-leap  2029-12-06 – 2030-01-03  leap");
 
     const auto json = runCli({"year", "2025", "--json"});
     EXPECT_NE(json.out.find(R"("rabjung":"The 39. year of the 17. rabjung cycle")"), std::string::npos);
     EXPECT_NE(json.out.find(R"({"month":"2152-1","number":1,"isLeapMonth":false,"isDoubledMonth":false,)"
                             R"("startDate":"2025-02-28","endDate":"2025-03-29"})"),
               std::string::npos);
+    EXPECT_NE(json.out.find(R"("monthsBeyondRange":0})"), std::string::npos);
+
+    // The Tibetan year 3326 runs into 3200: its last months are counted, not listed.
+    const auto last = runCli({"year", "3199"});
+    ASSERT_EQ(last.status, 0) << last.err;
+    EXPECT_EQ(linesOf(last.out).back(), "and 4 months running past 3199-12-31, the last day the calendar covers");
+    EXPECT_NE(runCli({"year", "3199", "--json"}).out.find(R"("monthsBeyondRange":4})"), std::string::npos);
 }
 
 TEST(CliWestern, CivilDateOfTibetanFields) {
@@ -66,6 +79,7 @@ TEST(CliWestern, CivilDateOfTibetanFields) {
         {{"western", "2152", "2", "5"}, "2025-04-02 2152-2-5  skipped"},
         {{"western", "2151", "6", "1", "--leap-month"}, "2024-07-06 2151-6-leap-1"},
         {{"western", "2152", "1", "1"}, "2025-02-28 2152-1-1  the day before is skipped"},
+        {{"western", "933", "12", "14"}, "0807-01-01 933-12-14"},  // the first day the calendar covers
     };
     for (const auto& c : cases) {
         const auto result = runCli(c.args);
@@ -101,11 +115,75 @@ TEST(CliErrors, BadInputIsOneLineOnStderrAndStatusTwo) {
     }
 }
 
+TEST(CliErrors, ATibetanDateBeyondTheRangeIsRefusedNamingIt) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"western", "3326", "12", "30"}, {"western", "933", "12", "13"}, {"western", "933", "1", "1"}}) {
+        const auto result = expectRefused(args);
+        EXPECT_NE(result.err.find("0807-01-01 to 3199-12-31"), std::string::npos) << result.err;
+    }
+}
+
+// Whatever bytes an argument holds, the error stays one line and nothing reaches the terminal raw.
+TEST(CliErrors, ControlCharactersAreQuoted) {
+    struct Case {
+        std::string argument;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"2025\n-01-01", "'2025\\n-01-01'"},
+        {"\x1b[2J\x1b]0;pwned\x07", "'\\x1b[2J\\x1b]0;pwned\\x07'"},
+        {"tab\there\r", "'tab\\there\\r'"},
+        {"\xc2\x9b" "31m", "'\\xc2\\x9b31m'"},  // C1 control (CSI) in UTF-8
+        {"\xff\xfe", "'\\xff\\xfe'"},           // not UTF-8
+        {"back\\slash", "'back\\\\slash'"},
+        {"ཉི་མ", "'ཉི་མ'"},                       // UTF-8 text passes as it is
+    };
+    for (const auto& c : cases) {
+        const auto result = expectRefused({"tibetan", c.argument});
+        EXPECT_NE(result.err.find(c.shown), std::string::npos) << result.err;
+        for (const char byte : result.err.substr(0, result.err.size() - 1)) {
+            EXPECT_TRUE(static_cast<unsigned char>(byte) >= 0x20 && byte != 0x7f) << result.err;
+        }
+    }
+}
+
 TEST(CliHelp, ExplainsEveryCommand) {
     const auto result = runCli({"--help"});
     EXPECT_EQ(result.status, 0);
-    for (const char* command : {"tibetan FROM", "year WESTERN_YEAR", "western TIB_YEAR"}) {
+    for (const char* command : {"tibetan FROM", "year WESTERN_YEAR", "western TIB_YEAR", "days FROM TO", "eclipses YEAR",
+                                "upcoming", "title", "i18n t KEY"}) {
         EXPECT_NE(result.out.find(command), std::string::npos) << command;
+    }
+}
+
+// Help comes by name only: elsewhere "help" is an argument like any other.
+TEST(CliHelp, OnlyAskedForByName) {
+    const std::string help = runCli({"--help"}).out;
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"help"}, {"-h"}, {"--help"}, {"tibetan", "--help"}, {"day", "2025-01-01", "-h"}}) {
+        const auto result = runCli(args);
+        EXPECT_EQ(result.status, 0) << args[0];
+        EXPECT_EQ(result.out, help) << args[0];
+    }
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"tibetan", "help"}, {"frobnicate", "help"}, {"day", "--zone", "help"}, {"year", "help"},
+             {"i18n", "help", "--lang", "en"}}) {
+        expectRefused(args);
+    }
+}
+
+// A failed write of stdout is said on stderr, in one line, with a status that is not 0.
+TEST(CliOutput, WriteErrorsAreReported) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--help"},
+        {"tibetan", "2025-01-01"},
+        {"days", "2024-01-01", "2024-12-31", "--zone", "UTC", "--json"},  // more than one chunk
+        {"i18n", "completeness"},
+    };
+    for (const auto& args : cases) {
+        const auto result = runCli(args, {}, "/dev/full");
+        EXPECT_EQ(result.status, 1) << args[0];
+        EXPECT_EQ(result.err, "zenmora-cal: cannot write the output: No space left on device\n") << args[0];
     }
 }
 
