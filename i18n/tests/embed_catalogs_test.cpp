@@ -61,6 +61,10 @@ TEST(EmbedCatalogs, NamesFileAndKeyOfEveryFault) {
         {"unknown-field", {"/unknown-field/en.json: key \"p\": unknown field \"zero\" in plural record"}},
         {"duplicate-key", {"/duplicate-key/en.json: key \"a\": appears more than once"}},
         {"form-not-text", {"/form-not-text/en.json: key \"p\": plural form \"one\" must be a text"}},
+        {"number-overflow",
+         {"/number-overflow/en.json: key \"p\": field \"other\": unreadable value: number overflow parsing '1e999'"}},
+        {"duplicate-field",
+         {"/duplicate-field/en.json: key \"p\": field \"one\" appears more than once in the plural record"}},
     };
     for (const auto& c : cases) {
         const auto out = scratch(c.fixture);

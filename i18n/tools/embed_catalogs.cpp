@@ -22,6 +22,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -147,26 +148,47 @@ std::optional<Catalog> readCatalog(const std::string& dir, const std::string& co
     const std::string text = buffer.str();
 
     // The parser keeps the last of two equal keys silently; two translators editing the same
-    // catalog produce exactly that, so duplicates are caught while parsing.
+    // catalog produce exactly that, so duplicates are caught while parsing: keys of the catalog,
+    // and fields of a plural record.
     std::string lastKey;
+    std::string lastField;
     std::set<std::string> seen;
+    std::set<std::string> seenFields;
     std::vector<std::string> duplicates;
+    std::vector<std::pair<std::string, std::string>> duplicateFields;
     const Json::parser_callback_t watchKeys = [&](int depth, Json::parse_event_t event, Json& parsed) {
         if (event == Json::parse_event_t::key && depth == 1) {
             lastKey = parsed.get<std::string>();
+            lastField.clear();
+            seenFields.clear();
             if (!seen.insert(lastKey).second) duplicates.push_back(lastKey);
+        } else if (event == Json::parse_event_t::key && depth == 2) {
+            lastField = parsed.get<std::string>();
+            if (!seenFields.insert(lastField).second) duplicateFields.emplace_back(lastKey, lastField);
         }
         return true;
+    };
+    // what() says "[json.exception.parse_error.101] parse error at line L, column C: …".
+    const auto detailOf = [](const Json::exception& error) {
+        std::string detail = error.what();
+        if (const auto at = detail.find("] "); at != std::string::npos) detail.erase(0, at + 2);
+        return detail;
     };
     Json root;
     try {
         root = Json::parse(text, watchKeys);
     } catch (const Json::parse_error& error) {
-        // what() says "[json.exception.parse_error.101] parse error at line L, column C: …".
-        std::string detail = error.what();
-        if (const auto at = detail.find("] "); at != std::string::npos) detail.erase(0, at + 2);
         const std::string near = lastKey.empty() ? "" : " near key \"" + lastKey + "\"";
-        problems.add(catalog.path, "malformed JSON" + near + ": " + detail);
+        problems.add(catalog.path, "malformed JSON" + near + ": " + detailOf(error));
+        return std::nullopt;
+    } catch (const Json::exception& error) {
+        // A value the parser cannot hold, such as the number 1e999: it belongs to the key just read.
+        const std::string where = lastField.empty() ? "" : "field \"" + lastField + "\": ";
+        if (lastKey.empty()) {
+            problems.add(catalog.path, "unreadable JSON: " + detailOf(error));
+        } else {
+            problems.addForKey(catalog.path, lastKey, where + "unreadable value: " + detailOf(error));
+        }
         return std::nullopt;
     }
     if (!root.is_object()) {
@@ -176,6 +198,10 @@ std::optional<Catalog> readCatalog(const std::string& dir, const std::string& co
     bool sound = true;
     for (const auto& key : duplicates) {
         problems.addForKey(catalog.path, key, "appears more than once");
+        sound = false;
+    }
+    for (const auto& [key, field] : duplicateFields) {
+        problems.addForKey(catalog.path, key, "field \"" + field + "\" appears more than once in the plural record");
         sound = false;
     }
     for (const auto& [key, value] : root.items()) {
