@@ -97,6 +97,10 @@ TEST(ZM_EXAMPLES, YearLabels) {
         {"en", snakeOnly, false, "Snake year"},
         {"uk", bare, false, "рік"},
         {"en", bare, false, "year"},
+        // Every element is a noun in the genitive, so it agrees with every animal.
+        {"uk", {"Fire", "Sheep", 2154}, false, "рік Вогню Вівці"},
+        {"uk", {"Fire", "Monkey", 2155}, false, "рік Вогню Мавпи"},
+        {"uk", {"Fire", "Horse", 2153}, false, "рік Вогню Коня"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(yearLabel(makeTranslator(c.code), c.year, {c.number}), c.text) << c.code;

@@ -159,7 +159,7 @@ TEST(Format, FallbacksOfNamesAndCases) {
     // Spaces a missing element or animal leaves behind are squeezed out.
     EXPECT_EQ(yearLabel(en, {"Wood", std::nullopt, 2152}, {true}), "Wood year · 2152");
     EXPECT_EQ(yearLabel(uk, {std::nullopt, std::nullopt, 2152}, {true}), "рік · 2152");
-    EXPECT_EQ(yearLabel(uk, {"Fire", "Horse", 2153}), "рік Вогняного Коня");
+    EXPECT_EQ(yearLabel(uk, {"Fire", "Horse", 2153}), "рік Вогню Коня");
 }
 
 }  // namespace
