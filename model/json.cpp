@@ -1,5 +1,6 @@
 #include "model/json.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -41,23 +42,33 @@ JsonWriter& JsonWriter::endArray() {
     return *this;
 }
 
-JsonWriter& JsonWriter::key(std::string_view name) {
-    value(name);
-    *out_ += ':';
-    needsComma_ = false;
-    return *this;
-}
+namespace {
 
-JsonWriter& JsonWriter::value(std::string_view text) {
-    separate();
-    std::string& out = *out_;
+bool needsEscape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
+
+// The text in quotes, and `after` (':' after a member name) if given. Most texts (names, dates,
+// keys) need no escape and go in with one copy; otherwise runs of plain bytes are copied whole
+// and only quotes, backslashes and control characters escaped. UTF-8 passes through unchanged.
+void appendQuoted(std::string& out, std::string_view text, char after = '\0') {
+    const auto plain = std::none_of(text.begin(), text.end(), [](char c) {
+        return needsEscape(static_cast<unsigned char>(c));
+    });
+    if (plain) {
+        const std::size_t at = out.size();
+        out.resize(at + text.size() + (after ? 3 : 2));
+        char* p = out.data() + at;
+        *p++ = '"';
+        if (!text.empty()) std::memcpy(p, text.data(), text.size());
+        p += text.size();
+        *p++ = '"';
+        if (after) *p = after;
+        return;
+    }
     out += '"';
-    // Runs of plain bytes are copied whole; only quotes, backslashes and control characters are
-    // escaped, and UTF-8 passes through unchanged.
     std::size_t run = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        if (!needsEscape(c)) continue;
         out.append(text.data() + run, i - run);
         run = i + 1;
         switch (c) {
@@ -77,6 +88,21 @@ JsonWriter& JsonWriter::value(std::string_view text) {
     }
     out.append(text.data() + run, text.size() - run);
     out += '"';
+    if (after) out += after;
+}
+
+}  // namespace
+
+JsonWriter& JsonWriter::key(std::string_view name) {
+    separate();
+    appendQuoted(*out_, name, ':');
+    needsComma_ = false;
+    return *this;
+}
+
+JsonWriter& JsonWriter::value(std::string_view text) {
+    separate();
+    appendQuoted(*out_, text);
     return *this;
 }
 
