@@ -75,20 +75,52 @@ std::string solarEclipseKind(const ShadowGeometry& peak) {
     return atSurface.k > kUmbraOnSurfaceKm ? "total" : "annular";
 }
 
-LunarEclipseResult findLunarEclipse(const AstroMoment& start) {
+namespace {
+
+// A peak lies within the shadow search's window of its full or new moon (well under an hour), so
+// once a phase is this far past the bound, no later eclipse can peak before it.
+constexpr double kPhasePastBoundDays = 1.0;
+
+bool pastBound(const AstroMoment& phase, const std::optional<AstroMoment>& until) {
+    return until && phase.ut > until->ut + kPhasePastBoundDays;
+}
+
+// The search over full moons; none only when `until` is given and passed.
+std::optional<LunarEclipseResult> searchLunarEclipse(const AstroMoment& start, const std::optional<AstroMoment>& until) {
     AstroMoment from = start;
     for (int pass = 0; pass < kPhasesSearched; ++pass) {
         const std::optional<AstroMoment> fullMoon = findMoonPhase(kFullMoonDeg, from, kPhaseLimitDays);
         if (!fullMoon) throw AstronomyError("Cannot find full moon.");
+        if (pastBound(*fullMoon, until)) return std::nullopt;
         if (std::fabs(moonEclipticLatitude(*fullMoon)) < kEclipseLatitudeLimitDeg) {
             const ShadowGeometry shadow = earthShadowPeak(*fullMoon);
             std::string kind = lunarKind(shadow);
-            if (!kind.empty()) return {std::move(kind), shadow.time};
+            if (!kind.empty()) return LunarEclipseResult{std::move(kind), shadow.time};
         }
         from = plusDays(*fullMoon, kDaysPastPhase);
     }
     throw AstronomyError("Failed to find lunar eclipse within 12 full moons.");
 }
+
+std::optional<SolarEclipseResult> searchSolarEclipse(const AstroMoment& start, const std::optional<AstroMoment>& until) {
+    AstroMoment from = start;
+    for (int pass = 0; pass < kPhasesSearched; ++pass) {
+        const std::optional<AstroMoment> newMoon = findMoonPhase(kNewMoonDeg, from, kPhaseLimitDays);
+        if (!newMoon) throw AstronomyError("Cannot find new moon");
+        if (pastBound(*newMoon, until)) return std::nullopt;
+        if (std::fabs(moonEclipticLatitude(*newMoon)) < kEclipseLatitudeLimitDeg) {
+            const ShadowGeometry shadow = moonShadowPeak(*newMoon);
+            // The penumbra touches the Earth, taken as a sphere of its mean radius.
+            if (shadow.r < shadow.p + kEarthMeanRadiusKm) return SolarEclipseResult{solarEclipseKind(shadow), shadow.time};
+        }
+        from = plusDays(*newMoon, kDaysPastPhase);
+    }
+    throw AstronomyError("Failed to find solar eclipse within 12 new moons.");
+}
+
+}  // namespace
+
+LunarEclipseResult findLunarEclipse(const AstroMoment& start) { return *searchLunarEclipse(start, std::nullopt); }
 
 LunarEclipseResult findLunarEclipse(std::int64_t startInstantMs) {
     return findLunarEclipse(momentFromInstant(startInstantMs));
@@ -98,20 +130,16 @@ LunarEclipseResult findNextLunarEclipse(const AstroMoment& previousPeak) {
     return findLunarEclipse(plusDays(previousPeak, kDaysPastPhase));
 }
 
-SolarEclipseResult findSolarEclipse(const AstroMoment& start) {
-    AstroMoment from = start;
-    for (int pass = 0; pass < kPhasesSearched; ++pass) {
-        const std::optional<AstroMoment> newMoon = findMoonPhase(kNewMoonDeg, from, kPhaseLimitDays);
-        if (!newMoon) throw AstronomyError("Cannot find new moon");
-        if (std::fabs(moonEclipticLatitude(*newMoon)) < kEclipseLatitudeLimitDeg) {
-            const ShadowGeometry shadow = moonShadowPeak(*newMoon);
-            // The penumbra touches the Earth, taken as a sphere of its mean radius.
-            if (shadow.r < shadow.p + kEarthMeanRadiusKm) return {solarEclipseKind(shadow), shadow.time};
-        }
-        from = plusDays(*newMoon, kDaysPastPhase);
-    }
-    throw AstronomyError("Failed to find solar eclipse within 12 new moons.");
+std::optional<LunarEclipseResult> findLunarEclipseBefore(const AstroMoment& start, const AstroMoment& until) {
+    return searchLunarEclipse(start, until);
 }
+
+std::optional<LunarEclipseResult> findNextLunarEclipseBefore(const AstroMoment& previousPeak,
+                                                             const AstroMoment& until) {
+    return searchLunarEclipse(plusDays(previousPeak, kDaysPastPhase), until);
+}
+
+SolarEclipseResult findSolarEclipse(const AstroMoment& start) { return *searchSolarEclipse(start, std::nullopt); }
 
 SolarEclipseResult findSolarEclipse(std::int64_t startInstantMs) {
     return findSolarEclipse(momentFromInstant(startInstantMs));
@@ -119,6 +147,15 @@ SolarEclipseResult findSolarEclipse(std::int64_t startInstantMs) {
 
 SolarEclipseResult findNextSolarEclipse(const AstroMoment& previousPeak) {
     return findSolarEclipse(plusDays(previousPeak, kDaysPastPhase));
+}
+
+std::optional<SolarEclipseResult> findSolarEclipseBefore(const AstroMoment& start, const AstroMoment& until) {
+    return searchSolarEclipse(start, until);
+}
+
+std::optional<SolarEclipseResult> findNextSolarEclipseBefore(const AstroMoment& previousPeak,
+                                                             const AstroMoment& until) {
+    return searchSolarEclipse(plusDays(previousPeak, kDaysPastPhase), until);
 }
 
 }  // namespace zenmora::astronomy

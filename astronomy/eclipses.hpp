@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "astronomy/shadows.hpp"
@@ -33,6 +34,17 @@ SolarEclipseResult findSolarEclipse(std::int64_t startInstantMs);
 
 // The solar eclipse after the one that peaked at `previousPeak`.
 SolarEclipseResult findNextSolarEclipse(const AstroMoment& previousPeak);
+
+// The same searches bounded by `until`: none once the full or new moons searched lie so far past
+// it that no eclipse could peak before it (one may still come back that peaks just after it).
+// What they find is what the searches above find, to the bit; they only stop sooner, where a
+// table of a span of time has no use for the next eclipse beyond it.
+std::optional<LunarEclipseResult> findLunarEclipseBefore(const AstroMoment& start, const AstroMoment& until);
+std::optional<LunarEclipseResult> findNextLunarEclipseBefore(const AstroMoment& previousPeak,
+                                                             const AstroMoment& until);
+std::optional<SolarEclipseResult> findSolarEclipseBefore(const AstroMoment& start, const AstroMoment& until);
+std::optional<SolarEclipseResult> findNextSolarEclipseBefore(const AstroMoment& previousPeak,
+                                                             const AstroMoment& until);
 
 // Kind of a solar eclipse from the Moon's shadow at its peak: "partial" when the shadow axis
 // misses the Earth's ellipsoid, otherwise "total" or "annular" by whether the umbra reaches the

@@ -47,16 +47,20 @@ EclipseTable eclipseTableFor(int westernYear, std::string_view zone) {
     const std::int64_t end = midnightUtc(westernYear + 1, 2);
     EclipseTable table;
 
-    auto lunar = astronomy::findLunarEclipse(start);
-    for (int i = 0; i < kMaxEclipsesPerBody && lunar.peak.date < end; ++i) {
-        file(table, zone, "lunar", lunar);
-        if (i + 1 < kMaxEclipsesPerBody) lunar = astronomy::findNextLunarEclipse(lunar.peak);
+    // The searches stop at the end of the window rather than go on to the next eclipse beyond it;
+    // what they find is the same.
+    const astronomy::AstroMoment from = astronomy::momentFromInstant(start);
+    const astronomy::AstroMoment until = astronomy::momentFromInstant(end);
+    auto lunar = astronomy::findLunarEclipseBefore(from, until);
+    for (int i = 0; i < kMaxEclipsesPerBody && lunar && lunar->peak.date < end; ++i) {
+        file(table, zone, "lunar", *lunar);
+        if (i + 1 < kMaxEclipsesPerBody) lunar = astronomy::findNextLunarEclipseBefore(lunar->peak, until);
     }
     // Solar eclipses are filed after the lunar ones so that on a shared date the solar one stands.
-    auto solar = astronomy::findSolarEclipse(start);
-    for (int i = 0; i < kMaxEclipsesPerBody && solar.peak.date < end; ++i) {
-        file(table, zone, "solar", solar);
-        if (i + 1 < kMaxEclipsesPerBody) solar = astronomy::findNextSolarEclipse(solar.peak);
+    auto solar = astronomy::findSolarEclipseBefore(from, until);
+    for (int i = 0; i < kMaxEclipsesPerBody && solar && solar->peak.date < end; ++i) {
+        file(table, zone, "solar", *solar);
+        if (i + 1 < kMaxEclipsesPerBody) solar = astronomy::findNextSolarEclipseBefore(solar->peak, until);
     }
     return table;
 }

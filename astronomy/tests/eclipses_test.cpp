@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,39 @@ TEST(EclipseSearch, YearsAsTheCalendarCollectsThem) {
 // Eclipses from the published catalogues (greatest eclipse in UT), across the two centuries and
 // the ΔT pieces, including those whose kind is hardest to call: hybrid eclipses, total eclipses
 // that barely are, and partial or penumbral ones at the edge of the shadow.
+// A search bounded by the end of a span finds what the unbounded one finds, to the millisecond,
+// and stops at the first full or new moon past the bound instead of going on to the next
+// eclipse. The ends of the calendar's range are in the spans.
+TEST(EclipseSearch, BoundedSearchFindsTheSameEclipses) {
+    for (const int year : {807, 1000, 2024, 2027, 3199}) {
+        SCOPED_TRACE(year);
+        const AstroMoment start = momentFromInstant(utcMs(year - 1, 12, 1));
+        const AstroMoment until = momentFromInstant(utcMs(year + 1, 2, 1));
+        LunarEclipseResult lunar = findLunarEclipse(start);
+        std::optional<LunarEclipseResult> bounded = findLunarEclipseBefore(start, until);
+        for (; lunar.peak.date < until.date; lunar = findNextLunarEclipse(lunar.peak)) {
+            ASSERT_TRUE(bounded);
+            EXPECT_EQ(bounded->peak.date, lunar.peak.date);
+            EXPECT_EQ(bounded->kind, lunar.kind);
+            bounded = findNextLunarEclipseBefore(bounded->peak, until);
+        }
+        EXPECT_TRUE(!bounded || bounded->peak.date >= until.date);
+        SolarEclipseResult solar = findSolarEclipse(start);
+        std::optional<SolarEclipseResult> boundedSolar = findSolarEclipseBefore(start, until);
+        for (; solar.peak.date < until.date; solar = findNextSolarEclipse(solar.peak)) {
+            ASSERT_TRUE(boundedSolar);
+            EXPECT_EQ(boundedSolar->peak.date, solar.peak.date);
+            EXPECT_EQ(boundedSolar->kind, solar.kind);
+            boundedSolar = findNextSolarEclipseBefore(boundedSolar->peak, until);
+        }
+        EXPECT_TRUE(!boundedSolar || boundedSolar->peak.date >= until.date);
+    }
+    // No lunar eclipse between the total one of 2025-03-14 and the next, of 2025-09-07.
+    const AstroMoment march = momentFromInstant(utcMs(2025, 3, 20));
+    EXPECT_FALSE(findLunarEclipseBefore(march, momentFromInstant(utcMs(2025, 8, 1))));
+    EXPECT_TRUE(findLunarEclipseBefore(march, momentFromInstant(utcMs(2025, 9, 10))));
+}
+
 TEST(EclipseSearch, AgreesWithTheCataloguesWithinTwoMinutes) {
     struct Case {
         const char* body;
