@@ -24,5 +24,29 @@ for (const zone of ['UTC', 'Europe/Kyiv', 'Pacific/Kiritimati']) {
     }
   }
 }
+// The first and last weeks of the range: dates of four year digits (0807-01-01), and the last
+// week cut at 3199-12-31, in the same bytes.
+JSON.parse(core.setTimeZone('UTC'));
+const ends = [['0807-01-01', '0807-01-07'], ['3199-12-25', '3199-12-31']];
+for (const [from, to] of ends) {
+  const native = execFileSync(cliPath, ['days', from, to, '--zone', 'UTC', '--today', today, '--json'])
+    .toString().trim().split('\n');
+  for (const line of native) {
+    const iso = line.slice(8, 18);
+    const fromWasm = core.dayRecordWithToday(iso, today);
+    compared += 1;
+    if (fromWasm !== line) {
+      mismatches += 1;
+      console.error(`UTC ${iso}:\n  wasm   ${fromWasm}\n  native ${line}`);
+    }
+  }
+}
+const lastWeek = execFileSync(cliPath, ['week', '3199-12-28', '--zone', 'UTC', '--json']).toString().trim().split('\n');
+const lastWeekWasm = core.weekDays('3199-12-28');
+if (lastWeekWasm !== `[${lastWeek.join(',')}]` || lastWeek.length !== 5) {
+  mismatches += 1;
+  console.error(`the week of 3199-12-28:\n  wasm   ${lastWeekWasm}\n  native [${lastWeek.join(',')}]`);
+}
+
 console.log(`${compared} day records compared, ${mismatches} mismatches`);
-process.exit(mismatches === 0 && compared === 3 * 1096 ? 0 : 1);
+process.exit(mismatches === 0 && compared === 3 * 1096 + 14 ? 0 : 1);
