@@ -108,13 +108,9 @@ std::string zoneOption(const Arguments& args) {
     }
     const std::string system = model::systemTimeZoneName();
     if (model::isKnownZone(system)) return system;
-    // The C library takes an unknown TZ as UTC as well, but silently; a calendar that files the
-    // days under the wrong dates says so, once.
-    static bool said = false;
-    if (!said) {
-        say("the system's time zone '" + system + "' is unknown; using UTC");
-        said = true;
-    }
+    // The C library takes an unknown TZ as UTC as well, but silently; a calendar that would file
+    // the days under other dates than the user expects says so, once.
+    remark("the system's time zone '" + system + "' is unknown; using UTC");
     return "UTC";
 }
 

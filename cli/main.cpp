@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
             command->run(args, out);
         }
         out.finish();
+        zenmora::cli::sayRemarks();
         return 0;
     } catch (const WriteError& error) {
         say(std::string("cannot write the output: ") + error.what());

@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace zenmora::cli {
 
@@ -97,6 +99,25 @@ std::string printable(std::string_view text) {
         i += length;
     }
     return out;
+}
+
+namespace {
+
+std::vector<std::string>& remarks() {
+    static std::vector<std::string> pending;
+    return pending;
+}
+
+}  // namespace
+
+void remark(std::string message) {
+    auto& pending = remarks();
+    if (std::find(pending.begin(), pending.end(), message) == pending.end()) pending.push_back(std::move(message));
+}
+
+void sayRemarks() {
+    for (const auto& message : remarks()) say(message);
+    remarks().clear();
 }
 
 void say(std::string_view message) {

@@ -63,4 +63,9 @@ std::string printable(std::string_view text);
 // "zenmora-cal: MESSAGE" as one line on stderr.
 void say(std::string_view message);
 
+// A remark for a run that succeeds (such as the zone used in place of an unknown one), said once
+// its output is out: a run that fails says only why, in its one line.
+void remark(std::string message);
+void sayRemarks();
+
 }  // namespace zenmora::cli

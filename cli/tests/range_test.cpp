@@ -145,6 +145,11 @@ TEST(CliZones, SystemZoneFromTz) {
     EXPECT_EQ(hostile.status, 0);
     EXPECT_EQ(hostile.err, "zenmora-cal: the system's time zone 'Bad\\x1b[31m/Zone' is unknown; using UTC\n");
 
+    // Bad input is still one line on stderr: the remark goes with a run that succeeds.
+    const auto bad = runCli({"day", "2027-02-30"}, {"TZ=Nowhere/Zone"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(linesOf(bad.err).size(), 1u) << bad.err;
+
     // --zone takes the same rules, and still refuses what is neither a zone nor a rule.
     EXPECT_EQ(runCli({"eclipses", "2027", "--json", "--zone", "JST-9"}).out, japan.out);
     expectRefused({"eclipses", "2027", "--zone", "JST"});
