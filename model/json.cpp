@@ -46,22 +46,21 @@ namespace {
 
 bool needsEscape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
 
-// The text in quotes, and `after` (':' after a member name) if given. Most texts (names, dates,
-// keys) need no escape and go in with one copy; otherwise runs of plain bytes are copied whole
-// and only quotes, backslashes and control characters escaped. UTF-8 passes through unchanged.
-void appendQuoted(std::string& out, std::string_view text, char after = '\0') {
+// The text in quotes. Most texts (dates, keys, kinds) need no escape and go in with one copy;
+// otherwise runs of plain bytes are copied whole and only quotes, backslashes and control
+// characters escaped. UTF-8 passes through unchanged.
+void appendQuoted(std::string& out, std::string_view text) {
     const auto plain = std::none_of(text.begin(), text.end(), [](char c) {
         return needsEscape(static_cast<unsigned char>(c));
     });
     if (plain) {
         const std::size_t at = out.size();
-        out.resize(at + text.size() + (after ? 3 : 2));
+        out.resize(at + text.size() + 2);
         char* p = out.data() + at;
         *p++ = '"';
         if (!text.empty()) std::memcpy(p, text.data(), text.size());
         p += text.size();
-        *p++ = '"';
-        if (after) *p = after;
+        *p = '"';
         return;
     }
     out += '"';
@@ -88,14 +87,22 @@ void appendQuoted(std::string& out, std::string_view text, char after = '\0') {
     }
     out.append(text.data() + run, text.size() - run);
     out += '"';
-    if (after) out += after;
 }
 
 }  // namespace
 
-JsonWriter& JsonWriter::key(std::string_view name) {
+JsonWriter& JsonWriter::key(JsonName name) {
     separate();
-    appendQuoted(*out_, name, ':');
+    std::string& out = *out_;
+    const std::string_view text = name.text();
+    const std::size_t at = out.size();
+    out.resize(at + text.size() + 3);
+    char* p = out.data() + at;
+    *p++ = '"';
+    std::memcpy(p, text.data(), text.size());
+    p += text.size();
+    *p++ = '"';
+    *p = ':';
     needsComma_ = false;
     return *this;
 }

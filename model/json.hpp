@@ -14,6 +14,25 @@
 
 namespace zenmora::model {
 
+// A member name written in the code: a literal, checked as it is compiled to need no escape, so
+// that it goes into the output as it stands.
+class JsonName {
+public:
+    template <std::size_t N>
+    consteval JsonName(const char (&literal)[N])  // NOLINT: implicit, so that field("iso", …) reads
+        : text_(literal, N - 1) {
+        for (const char c : text_) {
+            if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\') {
+                throw "a JSON member name must need no escape";  // stops the compilation
+            }
+        }
+    }
+    std::string_view text() const { return text_; }
+
+private:
+    std::string_view text_;
+};
+
 // Appends JSON text; commas between members and elements are placed by the writer. It writes
 // into a text of its own, or at the end of one the caller holds (a stream's buffer).
 class JsonWriter {
@@ -27,7 +46,7 @@ public:
     JsonWriter& endObject();
     JsonWriter& beginArray();
     JsonWriter& endArray();
-    JsonWriter& key(std::string_view name);
+    JsonWriter& key(JsonName name);
 
     JsonWriter& value(std::string_view text);
     JsonWriter& value(const char* text) { return value(std::string_view(text)); }
@@ -44,7 +63,7 @@ public:
     }
 
     template <typename T>
-    JsonWriter& field(std::string_view name, const T& v) {
+    JsonWriter& field(JsonName name, const T& v) {
         key(name);
         return value(v);
     }
