@@ -57,6 +57,20 @@ IsoDate isoInZone(std::int64_t instantMs) { return isoInZone(instantMs, timeZone
 
 IsoDate todayIso() { return isoInZone(nowMs()); }
 
+std::string localTimeOfDay(std::int64_t instantMs) {
+    const std::int64_t localMs =
+        instantMs + static_cast<std::int64_t>(utcOffsetOrUtc(timeZone(), instantMs)) * 1000;
+    const std::int64_t minuteOfDay = engine::floorMod(engine::floorDiv(localMs, 60000), 24 * 60);
+    const auto hours = static_cast<int>(minuteOfDay / 60);
+    const auto minutes = static_cast<int>(minuteOfDay % 60);
+    std::string text = "00:00";
+    text[0] = static_cast<char>('0' + hours / 10);
+    text[1] = static_cast<char>('0' + hours % 10);
+    text[3] = static_cast<char>('0' + minutes / 10);
+    text[4] = static_cast<char>('0' + minutes % 10);
+    return text;
+}
+
 IsoDate addDays(std::string_view day, std::int64_t n) {
     const CivilDate date = civilDateOf(day);
     return engine::isoOfJdn(engine::jdnOfCivil(date.year, date.month, date.day + n));

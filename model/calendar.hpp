@@ -25,6 +25,11 @@ IsoDate isoInZone(std::int64_t instantMs);
 
 IsoDate todayIso();
 
+// The local time of day of the instant in the configured zone, as two-digit hours (24-hour
+// clock), ":" and two-digit minutes ("07:30"); an unknown zone counts as UTC. Texts of this form
+// sort in time order, which is what the evening reminder compares.
+std::string localTimeOfDay(std::int64_t instantMs);
+
 // The date n days later (n may be negative).
 IsoDate addDays(std::string_view day, std::int64_t n);
 

@@ -172,6 +172,30 @@ TEST_F(FixedToday, ZonesAtTheEdgesOfTheWorld) {
     }
 }
 
+TEST_F(FixedToday, LocalTimeOfDayFollowsTheConfiguredZone) {
+    struct Case {
+        const char* instant;
+        const char* zone;
+        const char* time;
+    };
+    const Case cases[] = {
+        {"2025-03-13T18:00:00Z", "Europe/Kyiv", "20:00"},        // EET, +02:00
+        {"2025-03-13T17:59:59Z", "Europe/Kyiv", "19:59"},        // seconds never round up
+        {"2025-07-13T17:00:00Z", "Europe/Kyiv", "20:00"},        // EEST, +03:00
+        {"2025-02-28T18:14:00Z", "Asia/Kathmandu", "23:59"},     // +05:45
+        {"2025-02-28T18:15:00Z", "Asia/Kathmandu", "00:00"},
+        {"2025-01-15T03:29:00Z", "America/St_Johns", "23:59"},   // -03:30
+        {"2025-02-28T10:00:00Z", "Pacific/Kiritimati", "00:00"}, // +14:00
+        {"1969-12-31T23:59:00Z", "UTC", "23:59"},                // before 1970
+        {"0807-01-01T07:05:00Z", "UTC", "07:05"},
+        {"3199-12-31T23:30:00Z", "No/Such_Zone", "23:30"},       // unknown: UTC
+    };
+    for (const auto& c : cases) {
+        fix("2025-02-28T10:00:00Z", c.zone);
+        EXPECT_EQ(localTimeOfDay(*engine::parseIsoTimestamp(c.instant)), c.time) << c.instant << " " << c.zone;
+    }
+}
+
 TEST_F(FixedToday, ListsOfDays) {
     EXPECT_EQ(monthDays(2024, 2).size(), 29u);
     EXPECT_EQ(monthDays(2025, 2).size(), 28u);

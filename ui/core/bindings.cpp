@@ -114,6 +114,13 @@ std::string isoInZone(double instantMs, const std::string& zone) {
 
 std::string todayIso() { return answer([] { return json(model::todayIso()); }); }
 
+std::string localTimeOfDay(double instantMs) {
+    return answer([&] {
+        if (!std::isfinite(instantMs)) throw std::invalid_argument("not an instant");
+        return json(model::localTimeOfDay(static_cast<std::int64_t>(std::floor(instantMs))));
+    });
+}
+
 std::string addDays(const std::string& iso, int n) { return answer([&] { return json(model::addDays(iso, n)); }); }
 
 std::string moonPhase(int tibetanDay) { return answer([&] { return json(model::moonPhase(tibetanDay)); }); }
@@ -452,6 +459,7 @@ EMSCRIPTEN_BINDINGS(zenmora_core) {
     emscripten::function("isKnownZone", &isKnownZone);
     emscripten::function("isoInZone", &isoInZone);
     emscripten::function("todayIso", &todayIso);
+    emscripten::function("localTimeOfDay", &localTimeOfDay);
     emscripten::function("addDays", &addDays);
     emscripten::function("moonPhase", &moonPhase);
     emscripten::function("dayRecordOf", &dayRecordOf);

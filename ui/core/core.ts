@@ -160,6 +160,8 @@ export interface Core extends Localization {
   isKnownZone(zone: string): boolean;
   isoInZone(instantMs: number, zone?: string): IsoDate;
   todayIso(): IsoDate;
+  // "HH:MM" of the instant in the configured zone, so that it always agrees with todayIso.
+  localTimeOfDay(instantMs: number): string;
   addDays(day: IsoDate, n: number): IsoDate;
   // The parts of a date the calendar covers; null for any other text or a year outside the range.
   supportedDate(day: string): CivilDate | null;
@@ -209,6 +211,7 @@ export function wrapCore(raw: RawCore): Core {
     isKnownZone: (zone) => call('isKnownZone', zone),
     isoInZone: (instantMs, zone = '') => call('isoInZone', instantMs, zone),
     todayIso: () => call('todayIso'),
+    localTimeOfDay: (instantMs) => call('localTimeOfDay', instantMs),
     addDays: (day, n) => call('addDays', day, n),
     supportedDate: (day) => call('supportedDate', day),
     shiftDay: (day, n) => call('shiftDay', day, n),
