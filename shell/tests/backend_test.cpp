@@ -264,5 +264,22 @@ TEST(BridgeScript, CarriesTheLabelAndThePermission) {
     EXPECT_NE(main.find("let permission = 'granted';"), std::string::npos);
 }
 
+TEST(BridgeScript, CarriesTheFeedBaseAsALiteralOrNull) {
+    struct Case {
+        std::string_view base;
+        std::string_view literal;
+    };
+    const Case cases[] = {
+        {"", "const feedBase = null;"},
+        {"https://calendar.example.org/zenmora", R"(const feedBase = "https://calendar.example.org/zenmora";)"},
+        // Whatever a build is given stays one string: no quote, line end or tag ends it early.
+        {"https://x.example/'\"\n</script>", R"(const feedBase = "https://x.example/'\"\n</script>";)"},
+        {"https://x.example/\u2028", R"(const feedBase = "https://x.example/\u2028";)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_NE(bridgeScript(WindowLabel::main, true, c.base).find(c.literal), std::string::npos) << c.base;
+    EXPECT_NE(bridgeScript(WindowLabel::main, true).find("Object.freeze({ label, feedBase,"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace zenmora::shell::linux_backend

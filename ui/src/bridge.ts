@@ -7,6 +7,8 @@ export type Unsubscribe = () => void;
 
 export interface ZenmoraShell {
   readonly label: string;
+  // The calendar feed's publisher address this build was configured with, or null.
+  readonly feedBase?: string | null;
   invoke(command: string, args?: CommandArgs): Promise<unknown>;
   emit(event: string, payload: unknown): Promise<void>;
   listen(event: string, handler: (payload: unknown) => void): Promise<Unsubscribe>;
@@ -114,4 +116,12 @@ export function listen(event: string, handler: (payload: unknown) => void): Unsu
 export function windowLabel(): WindowLabel {
   const label = shell()?.label;
   return typeof label === 'string' && label !== '' ? label : 'main';
+}
+
+// The secure address under which the publisher serves the calendar feed, without a trailing "/";
+// null in a plain browser and in a build that names no publisher.
+export function feedBase(): string | null {
+  const base = shell()?.feedBase;
+  if (typeof base !== 'string' || !base.startsWith('https://') || base.length <= 'https://'.length) return null;
+  return base.replace(/\/+$/, '');
 }

@@ -1,6 +1,15 @@
 #include "shell/src/linux/bridge_script.hpp"
 
+#include <nlohmann/json.hpp>
+
+#ifndef ZM_FEED_BASE
+#define ZM_FEED_BASE ""
+#endif
+
 namespace zenmora::shell::linux_backend {
+
+const std::string_view builtFeedBase = ZM_FEED_BASE;
+
 namespace {
 
 // Commands travel as JSON text both ways, so no value conversion of the web view is involved and
@@ -13,6 +22,7 @@ constexpr const char* script = R"js((() => {
   if (!channel || window.zenmoraShell) return;
   const post = channel.postMessage.bind(channel);
   const label = '@LABEL@';
+  const feedBase = @FEED_BASE@;
   let permission = '@PERMISSION@';
 
   const errorText = (error) => (typeof error === 'string' ? error : String((error && error.message) || error));
@@ -94,7 +104,7 @@ constexpr const char* script = R"js((() => {
   Object.defineProperty(window, 'Notification', { value: Notification, configurable: false, writable: false });
   Object.defineProperty(window, '__zenmoraShellDeliver', { value: deliver });
   Object.defineProperty(window, 'zenmoraShell', {
-    value: Object.freeze({ label, invoke, emit, listen }),
+    value: Object.freeze({ label, feedBase, invoke, emit, listen }),
     enumerable: true,
   });
 })();
@@ -106,9 +116,13 @@ void replace(std::string& text, const std::string& placeholder, std::string_view
 
 }  // namespace
 
-std::string bridgeScript(WindowLabel label, bool notificationsGranted) {
+std::string bridgeScript(WindowLabel label, bool notificationsGranted, std::string_view feedBase) {
     std::string text = script;
     replace(text, "@LABEL@", labelName(label));
+    // A JSON text with every non-ASCII and control character escaped is a JavaScript literal that
+    // no value can break out of.
+    const nlohmann::json base = feedBase.empty() ? nlohmann::json{} : nlohmann::json(std::string{feedBase});
+    replace(text, "@FEED_BASE@", base.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace));
     replace(text, "@PERMISSION@", notificationsGranted ? "granted" : "denied");
     replace(text, "@SYSTEM_TITLEBAR@", windowDefinition(label).decorated ? "true" : "false");
     return text;

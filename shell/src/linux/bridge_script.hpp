@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "shell/src/lib/identity.hpp"
 
@@ -9,9 +10,14 @@ namespace zenmora::shell::linux_backend {
 // The name of the script message handler the bridge posts to.
 inline constexpr const char* messageHandlerName = "zenmora";
 
+// The publisher's address of the calendar feed this build was configured with (the CMake cache
+// variable ZM_FEED_BASE); empty when none was.
+extern const std::string_view builtFeedBase;
+
 // The user script that defines window.zenmoraShell and window.Notification before the page's own
 // scripts run, and marks the page of a window whose title bar the desktop draws with
-// data-titlebar="system" on its root element.
-std::string bridgeScript(WindowLabel label, bool notificationsGranted);
+// data-titlebar="system" on its root element. `feedBase` becomes zenmoraShell.feedBase (null when
+// empty).
+std::string bridgeScript(WindowLabel label, bool notificationsGranted, std::string_view feedBase = builtFeedBase);
 
 }  // namespace zenmora::shell::linux_backend

@@ -1,5 +1,6 @@
 import type { DayRecord, Translator } from '../../core/core';
 import { useCore } from '../core-context';
+import { Reportable } from './Reportable';
 
 export function EclipseAside({ day, t }: { day: DayRecord; t: Translator }) {
   const core = useCore();
@@ -16,7 +17,12 @@ export function DayAsides({ day, t }: { day: DayRecord; t: Translator }) {
       {day.isRepeatedDay && <span class="aside warn">{t.t('day.repeated', { n: day.tibetanDay })}</span>}
       {day.haircut && (
         <span class="aside hair">
-          ✂ <span class={day.haircut.favourable ? 'good' : undefined}>{core.haircutReading(t, day.haircut)}</span>
+          ✂{' '}
+          <span class={day.haircut.favourable ? 'good' : undefined}>
+            <Reportable textKey={`haircut.${day.haircut.day}`} screen="day">
+              {core.haircutReading(t, day.haircut)}
+            </Reportable>
+          </span>
         </span>
       )}
     </>

@@ -1,6 +1,7 @@
 import type { ComponentChildren } from 'preact';
 import type { DayRecord, Translator } from '../../core/core';
 import { useCore } from '../core-context';
+import { Reportable } from './Reportable';
 
 function Fact({ label, children }: { label: string; children: ComponentChildren }) {
   return (
@@ -28,7 +29,10 @@ export function FactsList({ day, t, compact = false }: { day: DayRecord; t: Tran
       <Fact label={t.t('year.heading')}>{core.yearLabel(t, core.yearAttributesOf(day.iso), { number: true })}</Fact>
       {day.haircut && (
         <Fact label={t.t('haircut.heading')}>
-          {core.haircutReading(t, day.haircut)} <span class="verdict">({core.haircutVerdict(t, day.haircut)})</span>
+          <Reportable textKey={`haircut.${day.haircut.day}`} screen="facts">
+            {core.haircutReading(t, day.haircut)}
+          </Reportable>{' '}
+          <span class="verdict">({core.haircutVerdict(t, day.haircut)})</span>
         </Fact>
       )}
     </dl>

@@ -1,11 +1,13 @@
 import type { DayRecord, Translator } from '../../core/core';
 import { useCore } from '../core-context';
+import type { ReportScreen } from '../reports';
+import { Reportable } from './Reportable';
 
 interface Props {
   day: DayRecord;
   t: Translator;
-  // The screen the texts are flagged from, once translation reports exist.
-  screen: string;
+  // Where a reader who flags one of the texts saw it.
+  screen: ReportScreen;
   compact?: boolean;
 }
 
@@ -17,9 +19,17 @@ export function ObservanceLines({ day, t, screen, compact = false }: Props) {
       {day.observances.map((observance, index) => (
         <span class="obs" key={`${index}-${observance.key}`} data-screen={screen}>
           <span class={observance.kind === 'monthly' ? 'title' : 'title festival'}>
-            {core.observanceTitle(t, observance)}
+            <Reportable textKey={`observance.${observance.key}.title`} screen={screen}>
+              {core.observanceTitle(t, observance)}
+            </Reportable>
           </span>
-          {!compact && <span class="note">{core.observanceNote(t, observance)}</span>}
+          {!compact && (
+            <span class="note">
+              <Reportable textKey={`observance.${observance.key}.note`} screen={screen}>
+                {core.observanceNote(t, observance)}
+              </Reportable>
+            </span>
+          )}
         </span>
       ))}
     </>

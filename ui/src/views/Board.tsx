@@ -4,6 +4,7 @@ import type { RefObject } from 'preact';
 import { useMemo } from 'preact/hooks';
 import type { IsoDate } from '../../core/core';
 import { useCore } from '../core-context';
+import { Settings } from '../settings/Settings';
 import { GridView } from './GridView';
 import { ListView } from './ListView';
 import { BackToCurrent, NavigationHead, Tabs } from './NavigationHead';
@@ -56,7 +57,7 @@ export function Board({ today, view, shown, choose, step, backToCurrent, openMon
       {days.view === 'week' && <WeekView days={days.days} open={open} />}
       {days.view === 'upcoming' && <UpcomingView days={days.days} today={today} open={open} />}
       {days.view === 'year' && <YearView months={days.months} open={open} openMonth={openMonth} />}
-      {/* The settings area (foot-note) closes the board here: <Settings />. */}
+      <Settings />
     </div>
   );
 }

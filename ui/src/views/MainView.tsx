@@ -1,11 +1,13 @@
 // The main window: the board with today, the search and the five calendar views, or the drawer of
 // one day in its place. It holds what is shown (the view, the shown month and year, the week's
-// anchor, the open day), the window-wide keys and the "open-day" event from the panel.
+// anchor, the open day), the window-wide keys and the "open-day" event from the panel, and runs
+// the evening reminder.
 import { useEffect, useRef, useState } from 'preact/hooks';
 import type { IsoDate } from '../../core/core';
 import { listen, send } from '../bridge';
 import { useToday } from '../clock';
 import { useCore } from '../core-context';
+import { useReminderCheck } from '../reminders';
 import { readStored, writeStored } from '../storage';
 import { useTitleKeeper } from '../title';
 import { Board } from './Board';
@@ -39,6 +41,7 @@ export function MainView() {
   const core = useCore();
   const today = useToday();
   useTitleKeeper();
+  useReminderCheck();
 
   const [view, setView] = useState<ViewName>(() => initialView(readStored(VIEW_KEY)));
   const [shown, setShown] = useState<Shown>(() => currentShown(core, today));

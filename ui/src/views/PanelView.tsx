@@ -7,6 +7,7 @@ import { Card } from '../components/Card';
 import { DayRow } from '../components/DayRow';
 import { FactsList } from '../components/FactsList';
 import { MoonIcon } from '../components/MoonIcon';
+import { Reportable } from '../components/Reportable';
 import { useCore } from '../core-context';
 import { useLocale } from '../locale';
 import { useTitleKeeper } from '../title';
@@ -66,8 +67,16 @@ export function PanelView() {
         </button>
         {today.observances.map((observance, index) => (
           <div class="panel-obs" key={`${index}-${observance.key}`}>
-            <span class="title">{core.observanceTitle(t, observance)}</span>
-            <span class="note">{core.observanceNote(t, observance)}</span>
+            <span class="title">
+              <Reportable textKey={`observance.${observance.key}.title`} screen="panel">
+                {core.observanceTitle(t, observance)}
+              </Reportable>
+            </span>
+            <span class="note">
+              <Reportable textKey={`observance.${observance.key}.note`} screen="panel">
+                {core.observanceNote(t, observance)}
+              </Reportable>
+            </span>
           </div>
         ))}
         {today.eclipse && <p class="panel-eclipse">◍ {core.eclipseLabel(t, today.eclipse)}</p>}

@@ -1,5 +1,6 @@
 // The main window's card for today.
 import { useCore } from '../core-context';
+import { Reportable } from '../components/Reportable';
 import { useLocale } from '../locale';
 
 export function TodayCard() {
@@ -20,7 +21,9 @@ export function TodayCard() {
       <div class="year">{core.yearLabel(t, core.yearAttributesOf(day.iso), { number: true })}</div>
       {day.observances.map((observance, index) => (
         <p class="obs" key={`${index}-${observance.key}`}>
-          {core.observanceTitle(t, observance)}
+          <Reportable textKey={`observance.${observance.key}.title`} screen="today">
+            {core.observanceTitle(t, observance)}
+          </Reportable>
         </p>
       ))}
       {day.haircut && (

@@ -1,0 +1,26 @@
+// The settings area at the foot of the main window's board. It is made afresh whenever the board
+// comes back, so its unstored state (the chosen feed, the marks, the failure line) starts over and
+// the shell is asked about start at login again.
+import { About } from './About';
+import { AutostartRow } from './AutostartRow';
+import { DraftNotice } from './DraftNotice';
+import { FeedBlock } from './FeedBlock';
+import { LanguageRow } from './LanguageRow';
+import { ReminderBlock } from './ReminderBlock';
+import { ReportsLine } from './ReportsLine';
+import { UpdateStatus } from './UpdateStatus';
+
+export function Settings() {
+  return (
+    <footer class="foot-note">
+      <LanguageRow />
+      <AutostartRow />
+      <ReminderBlock />
+      <FeedBlock />
+      <DraftNotice />
+      <ReportsLine />
+      <About />
+      <UpdateStatus />
+    </footer>
+  );
+}
