@@ -21,24 +21,47 @@ export function launchChromium() {
 }
 
 // The shell's bridge as the page sees it, recording every call into window.__zm.calls. Events
-// reach this window's own handlers, as the shell delivers them to the sender too.
-export function fakeShell({ label }) {
+// reach this window's own handlers, as the shell delivers them to the sender too, and the other
+// pages of the same browser context (the other window) through a broadcast channel.
+//   feedBase       the build's feed publisher, or null
+//   autostart      what autostart_enabled answers: true, false, or null for a failing query
+//   refuseAutostart  set_autostart fails and changes nothing
+//   notifications  the notification permission: "granted", "denied" or "default"; posts are
+//                  recorded in window.__zm.notifications
+export function fakeShell({ label, feedBase = null, autostart = false, refuseAutostart = false, notifications = 'granted' }) {
   const handlers = new Map();
   const calls = [];
+  const posted = [];
+  const state = { autostart };
   const deliver = (event, payload) => {
     const copy = JSON.parse(JSON.stringify(payload === undefined ? null : payload));
     for (const handler of [...(handlers.get(event) ?? [])]) handler(copy);
   };
-  window.__zm = { calls, deliver };
+  const relay = new BroadcastChannel('zenmora-fake-shell');
+  relay.onmessage = (message) => deliver(message.data.event, message.data.payload);
+  window.__zm = { calls, deliver, notifications: posted };
+  const answers = {
+    autostart_enabled: () =>
+      state.autostart === null ? Promise.reject('the start-at-login service did not answer') : Promise.resolve(state.autostart),
+    set_autostart: (args) => {
+      if (refuseAutostart) return Promise.reject('the system did not allow it');
+      if (state.autostart !== null) state.autostart = args.enabled;
+      return Promise.resolve(null);
+    },
+    'notification|is_permission_granted': () => Promise.resolve(notifications === 'granted'),
+  };
   window.zenmoraShell = Object.freeze({
     label,
+    feedBase,
     invoke(command, args) {
       calls.push({ kind: 'invoke', command, args: args ?? {} });
-      return Promise.resolve(command === 'autostart_enabled' ? false : null);
+      const answer = answers[command];
+      return answer ? answer(args ?? {}) : Promise.resolve(null);
     },
     emit(event, payload) {
       calls.push({ kind: 'emit', event, payload });
       setTimeout(() => deliver(event, payload), 0);
+      relay.postMessage({ event, payload: payload === undefined ? null : payload });
       return Promise.resolve();
     },
     listen(event, handler) {
@@ -49,4 +72,17 @@ export function fakeShell({ label }) {
       return Promise.resolve(() => set.delete(handler));
     },
   });
+  let permission = notifications;
+  class Notification {
+    constructor(title, options) {
+      if (permission === 'granted') posted.push({ title: String(title), body: String(options?.body ?? '') });
+    }
+    static get permission() {
+      return permission;
+    }
+    static requestPermission() {
+      return Promise.resolve(permission);
+    }
+  }
+  Object.defineProperty(window, 'Notification', { value: Notification, configurable: true });
 }
