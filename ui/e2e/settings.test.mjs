@@ -190,7 +190,12 @@ describe('translation reports', () => {
     await flags.nth(1).click();
     await flags.nth(0).click();
     await flags.nth(1).click();
-    assert.equal(await flags.nth(0).innerText(), '✓');
+    assert.equal(await flags.nth(0).getAttribute('data-mark'), '✓');
+    // The mark is drawn beside the text, not part of it.
+    assert.deepEqual(await page.locator('section.today .obs').allInnerTexts(), [
+      en['observance.new-moon.title'],
+      en['observance.losar.title'],
+    ]);
     const line = page.locator('p.reports');
     assert.match(await line.innerText(), /^2 flags saved\. /);
     await line.locator('.copy').click();

@@ -34,9 +34,8 @@ describe('day row', () => {
     unmount!();
     const body = row(dayRecord('2025-02-28', { observances: [newMoon, losar] })).querySelector('.body')!;
     expect([...body.querySelectorAll('.title')].map((title) => [title.textContent, title.className])).toEqual([
-      // In a translation every title carries its flag.
-      ['observanceTitle(en,new-moon)⚑', 'title'],
-      ['observanceTitle(en,losar)⚑', 'title festival'],
+      ['observanceTitle(en,new-moon)', 'title'],
+      ['observanceTitle(en,losar)', 'title festival'],
     ]);
     expect(body.querySelectorAll('.note')).toHaveLength(2);
   });

@@ -125,7 +125,7 @@ describe('flags and the reports line', () => {
     vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'Date'], now: Date.parse('2025-03-13T18:00:00Z') });
     const flags = [...host.querySelectorAll<HTMLElement>('.report-btn')];
     // Title, note and the haircut reading.
-    expect(flags.map((flag) => [flag.textContent, flag.getAttribute('aria-label'), flag.title])).toEqual(
+    expect(flags.map((flag) => [flag.dataset.mark, flag.getAttribute('aria-label'), flag.title])).toEqual(
       Array(3).fill(['⚑', 'en:report.flag', 'en:report.flag']),
     );
     act(() => flags[0].click());
@@ -140,11 +140,11 @@ describe('flags and the reports line', () => {
         at: '2025-03-13T18:00:00.000Z',
       },
     ]);
-    expect(flags[0].textContent).toBe('✓');
+    expect(flags[0].dataset.mark).toBe('✓');
     act(() => void vi.advanceTimersByTime(1_599));
-    expect(flags[0].textContent).toBe('✓');
+    expect(flags[0].dataset.mark).toBe('✓');
     act(() => void vi.advanceTimersByTime(1));
-    expect(flags[0].textContent).toBe('⚑');
+    expect(flags[0].dataset.mark).toBe('⚑');
 
     act(() => flags[2].dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true })));
     expect(readReports().map((r) => [r.key, r.screen])).toEqual([

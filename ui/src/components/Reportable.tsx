@@ -44,12 +44,15 @@ export function Reportable({ textKey, screen, children }: Props) {
   };
 
   const label = t.t('report.flag');
-  // Not a <button>: the texts it follows often sit inside one already.
+  // Not a <button>: the texts it follows often sit inside one already. The mark is drawn by the
+  // style sheet from data-mark, so it never joins the text it follows (a title read or copied
+  // stays the title).
   return (
     <span class="reportable">
       {children}
       <span
         class="report-btn"
+        data-mark={flaggedAt !== 0 ? '✓' : '⚑'}
         role="button"
         tabIndex={0}
         title={label}
@@ -58,9 +61,7 @@ export function Reportable({ textKey, screen, children }: Props) {
         onKeyDown={(event) => {
           if (event.key === 'Enter' || event.key === ' ') flag(event);
         }}
-      >
-        {flaggedAt !== 0 ? '✓' : '⚑'}
-      </span>
+      />
     </span>
   );
 }
