@@ -254,6 +254,20 @@ describe('the evening reminder', () => {
     await context.close();
   });
 
+  it('on the calendar\'s last evening finds no tomorrow, posts nothing and draws on', async () => {
+    const { context, open, problems } = await session({
+      at: '3199-12-31T20:00:00+02:00',
+      stored: { 'zm.notify': '{"enabled":true,"filter":"all","time":"20:00"}' },
+    });
+    const page = await open({ label: 'main' });
+    assert.match(await page.locator('section.today .date').innerText(), /31 December 3199/);
+    await page.waitForFunction(() => window.__zm.calls.some((call) => call.command === 'frontend_ready'));
+    assert.deepEqual(await page.evaluate(() => window.__zm.notifications), []);
+    assert.equal(await page.evaluate(() => localStorage.getItem('zm.notify.sent')), null);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
   it('a malformed "zm.notify" shows the block off, and turning it on stores a sound record', async () => {
     const { context, open } = await session({ stored: { 'zm.notify': '{"enabled":"true","time":"7:30"' } });
     const page = await open({ label: 'main' });
