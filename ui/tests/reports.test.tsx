@@ -146,7 +146,7 @@ describe('flags and the reports line', () => {
     act(() => void vi.advanceTimersByTime(1));
     expect(flags[0].dataset.mark).toBe('⚑');
 
-    act(() => flags[2].dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true })));
+    act(() => void flags[2].dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true })));
     expect(readReports().map((r) => [r.key, r.screen])).toEqual([
       ['observance.dakini.title', 'month'],
       ['haircut.25', 'day'],
