@@ -4,6 +4,7 @@
 import type { DayRecord, IsoDate } from '../../core/core';
 import { FactsList } from '../components/FactsList';
 import { MoonIcon } from '../components/MoonIcon';
+import { Reportable } from '../components/Reportable';
 import { useCore } from '../core-context';
 import { useLocale } from '../locale';
 
@@ -70,9 +71,23 @@ export function DayDrawer({ iso, open, close }: Props) {
             const detail = core.observanceDetail(t, observance);
             return (
               <section class="entry" key={`${index}-${observance.key}`} data-key={observance.key}>
-                <h2 class="serif">{core.observanceTitle(t, observance)}</h2>
-                <p class="note">{core.observanceNote(t, observance)}</p>
-                {detail !== null && <p class="detail">{detail}</p>}
+                <h2 class="serif">
+                  <Reportable textKey={`observance.${observance.key}.title`} screen="day">
+                    {core.observanceTitle(t, observance)}
+                  </Reportable>
+                </h2>
+                <p class="note">
+                  <Reportable textKey={`observance.${observance.key}.note`} screen="day">
+                    {core.observanceNote(t, observance)}
+                  </Reportable>
+                </p>
+                {detail !== null && (
+                  <p class="detail">
+                    <Reportable textKey={`observance.${observance.key}.detail`} screen="day">
+                      {detail}
+                    </Reportable>
+                  </p>
+                )}
               </section>
             );
           })}
