@@ -288,7 +288,7 @@ describe('the evening reminder', () => {
     await page.waitForFunction(() => window.__zm.calls.some((call) => call.command === 'frontend_ready'));
     assert.deepEqual(await page.evaluate(() => window.__zm.notifications), []);
     assert.equal(await page.evaluate(() => localStorage.getItem('zm.notify.sent')), null);
-    assert.deepEqual(problems.filter((problem) => problem.startsWith('page error')), []);
+    assert.deepEqual(problems, []);
     await context.close();
   });
 
