@@ -64,7 +64,9 @@ run_app() {
     app_pid=$!
     pids+=("$app_pid")
 }
-labels() { grep -c '^label [^…]' "$work/host.log"; }
+# The titles the pages have sent: the host shows each in the item's tooltip, where it begins with
+# the lunar day's number.
+titles() { grep -c '^tooltip [0-9]' "$work/host.log"; }
 
 # Let each run hand its page storage to the disk before it ends.
 settle() { sleep 3; }
@@ -89,14 +91,14 @@ wait "$eve_pid" 2>/dev/null
 check "exactly one notification that evening" test "$(notifications)" -eq 1
 
 # Started again later that evening: the eve is dealt with.
-titles_before=$(labels)
+titles_before=$(titles)
 run_app later "2025-03-13 21:30:00" "$app" --autostart
 later_pid=$app_pid
 check "the app started again" wait_for "$work/host.log" "registered org.kde.StatusNotifierItem-$later_pid-1" 30
 # The main page checks in the same pass that sends its first title; both pages send one.
 deadline=$((SECONDS + 40))
-while (($(labels) < titles_before + 2 && SECONDS < deadline)); do sleep 0.2; done
-check "both of its pages have drawn" test "$(labels)" -ge $((titles_before + 2))
+while (($(titles) < titles_before + 2 && SECONDS < deadline)); do sleep 0.2; done
+check "both of its pages have drawn" test "$(titles)" -ge $((titles_before + 2))
 sleep 2
 kill "$later_pid" 2>/dev/null
 wait "$later_pid" 2>/dev/null
