@@ -9,24 +9,14 @@
 
 namespace zenmora::cli {
 
-namespace {
-
-std::string tibetanDateText(const model::DayRecord& record, const i18n::Translator& t) {
-    const model::YearAttributes year = model::yearAttributesOf(record.iso);
-    return i18n::tibetanNumerals(record.tibetanDay) + " " + std::to_string(record.tibetanDay) + " · " +
-           i18n::tibetanMonthName(t, record.tibetanMonth) + " (" + i18n::tibetanMonthOrdinal(t, record.tibetanMonth) +
-           ") · " + i18n::yearLabel(t, year, {true});
-}
-
-}  // namespace
-
 std::string dayBlock(const model::DayRecord& record, const i18n::Translator& t) {
     const auto weekday = i18n::tibetanWeekday(t, record.weekday);
     std::string text = i18n::formatDate(t, record.iso, {false, true}) + " · " + i18n::weekdayLong(t, record.weekday) +
                        " — " + weekday.latin + " " + std::string(i18n::tibetanWeekdayScript(record.weekday).full) +
                        " · " + weekday.planet;
     if (record.isToday) text += " · " + t.t("today.word");
-    text += "\n  " + t.t("day.tibetanDate") + ": " + tibetanDateText(record, t) + "\n";
+    const model::YearAttributes year = model::yearAttributesOf(record.iso);
+    text += "\n  " + t.t("day.tibetanDate") + ": " + i18n::tibetanDateText(t, record, year) + "\n";
     if (record.absorbedDay) text += "  " + t.t("day.skipped", {{"n", *record.absorbedDay}}) + "\n";
     if (record.isRepeatedDay) text += "  " + t.t("day.repeated", {{"n", record.tibetanDay}}) + "\n";
     const long percent = std::lround(record.illumination * 100);

@@ -161,6 +161,12 @@ std::string yearLabel(const Translator& t, const model::YearAttributes& year, Ye
     return squeezeSpaces(t.t(options.number ? "year.labelWithNumber" : "year.label", params));
 }
 
+std::string tibetanDateText(const Translator& t, const model::DayFacts& day, const model::YearAttributes& year) {
+    return tibetanNumerals(day.tibetanDay) + " " + std::to_string(day.tibetanDay) + " \u00B7 " +
+           tibetanMonthName(t, day.tibetanMonth) + " (" + tibetanMonthOrdinal(t, day.tibetanMonth) + ") \u00B7 " +
+           yearLabel(t, year, {true});
+}
+
 std::string moonPhaseText(const Translator& t, std::string_view phase) {
     requireOneOf(kMoonPhases, phase, "Moon phase");
     return t.t("moon." + std::string(phase));

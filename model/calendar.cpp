@@ -94,17 +94,21 @@ DayFacts dayFacts(std::string_view day, std::string_view today) {
     return factsOf(date, engine::jdnOfCivil(date), today);
 }
 
+std::vector<Observance> dayObservances(const DayFacts& facts) {
+    // A skipped day's practice moves to the day after it, before that day's own; of the two days
+    // of a doubled day only the first keeps the practice.
+    std::vector<Observance> observances;
+    if (facts.absorbedDay) observances = observancesOn(facts.tibetanMonth, *facts.absorbedDay);
+    if (!facts.isRepeatedDay) {
+        for (const auto& own : observancesOn(facts.tibetanMonth, facts.tibetanDay)) observances.push_back(own);
+    }
+    return observances;
+}
+
 DayRecord dayRecord(const DayFacts& facts) {
     DayRecord record;
     static_cast<DayFacts&>(record) = facts;
-    // A skipped day's practice moves to the day after it, before that day's own; of the two days
-    // of a doubled day only the first keeps the practice.
-    if (facts.absorbedDay) record.observances = observancesOn(facts.tibetanMonth, *facts.absorbedDay);
-    if (!facts.isRepeatedDay) {
-        for (const auto& own : observancesOn(facts.tibetanMonth, facts.tibetanDay)) {
-            record.observances.push_back(own);
-        }
-    }
+    record.observances = dayObservances(facts);
     record.haircut = haircutAdvice(facts.tibetanDay);
     record.eclipse = eclipseOn(facts.iso, timeZone());
     return record;

@@ -43,6 +43,9 @@ MoonLight moonLight(int tibetanDay);
 std::string_view moonPhase(int tibetanDay);
 
 DayFacts dayFacts(std::string_view day, std::string_view today);
+// The observances a civil day carries: a skipped day's before the day's own, and none of its own
+// on the second day of a doubled day. What dayRecord lists, without the eclipse lookup.
+std::vector<Observance> dayObservances(const DayFacts& facts);
 DayRecord dayRecord(const DayFacts& facts);
 DayRecord dayRecordOf(std::string_view day);
 // The record of a civil day given as a Julian Day Number: dayRecord(dayFacts(its IsoDate, today)),
