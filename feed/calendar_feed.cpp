@@ -1,0 +1,200 @@
+#include "feed/calendar_feed.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+#include "engine/civil.hpp"
+#include "engine/records.hpp"
+#include "feed/icalendar.hpp"
+#include "feed/iso_text.hpp"
+#include "i18n/format.hpp"
+#include "i18n/translator.hpp"
+#include "model/calendar.hpp"
+#include "model/eclipse_calendar.hpp"
+#include "model/observances.hpp"
+
+namespace zenmora::feed {
+
+namespace {
+
+using detail::isoText;
+using model::Observance;
+
+// The right-hand side of every UID. No host is named: the feed's publisher may be anyone.
+constexpr std::string_view kUidDomain = "@zenmora";
+
+void requireYears(int fromYear, int toYear) {
+    for (const int year : {fromYear, toYear}) {
+        if (year < engine::kFirstWesternYear || year > engine::kLastWesternYear) {
+            throw std::out_of_range("year " + std::to_string(year) + " is outside " +
+                                    std::to_string(engine::kFirstWesternYear) + "–" +
+                                    std::to_string(engine::kLastWesternYear));
+        }
+    }
+    if (fromYear > toYear) {
+        throw std::invalid_argument("the feed's first year " + std::to_string(fromYear) + " is after its last year " +
+                                    std::to_string(toYear));
+    }
+}
+
+void requireFilter(std::string_view filter) {
+    if (!model::isObservanceFilter(filter)) {
+        throw std::invalid_argument("unknown feed kind '" + std::string(filter) +
+                                    "'; the kinds are all, tsog, festivals");
+    }
+}
+
+void property(std::string& out, std::string_view name, std::string_view text) {
+    std::string line(name);
+    line += ':';
+    line += escapeText(text);
+    appendContentLine(out, line);
+}
+
+void rawProperty(std::string& out, std::string_view name, std::string_view value) {
+    std::string line(name);
+    line += ':';
+    line += value;
+    appendContentLine(out, line);
+}
+
+bool isFestival(const Observance& observance) { return observance.kind != "monthly"; }
+
+std::string summaryOf(const i18n::Translator& t, const std::vector<Observance>& observances) {
+    std::string summary;
+    for (const auto& observance : observances) {
+        if (!summary.empty()) summary += " \u00B7 ";
+        summary += i18n::observanceTitle(t, observance);
+    }
+    return summary;
+}
+
+// The notes, why a practice stands on this day when it moved here from a skipped day, and the
+// Tibetan date.
+std::string descriptionOf(const i18n::Translator& t, const FeedDay& day, std::string_view filter,
+                          const model::YearAttributes& year) {
+    std::string text;
+    for (const auto& observance : day.observances) {
+        text += i18n::observanceTitle(t, observance) + ": " + i18n::observanceNote(t, observance) + "\n";
+    }
+    if (day.facts.absorbedDay) {
+        for (const auto& moved : model::observancesOn(day.facts.tibetanMonth, *day.facts.absorbedDay)) {
+            if (!model::observanceMatches(filter, moved)) continue;
+            text += t.t("day.skipped", {{"n", *day.facts.absorbedDay}}) + "\n";
+            break;
+        }
+    }
+    text += t.t("day.tibetanDate") + ": " + i18n::tibetanDateText(t, day.facts, year);
+    return text;
+}
+
+void writeDayEvent(std::string& out, const i18n::Translator& t, const FeedDay& day, std::string_view filter,
+                   const model::YearAttributes& year, std::string_view stamp) {
+    appendContentLine(out, "BEGIN:VEVENT");
+    rawProperty(out, "UID", escapeText(eventUid(day)));
+    rawProperty(out, "DTSTAMP", stamp);
+    rawProperty(out, "DTSTART;VALUE=DATE", dateValue(day.jdn));
+    rawProperty(out, "DTEND;VALUE=DATE", dateValue(day.jdn + 1));
+    property(out, "SUMMARY", summaryOf(t, day.observances));
+    property(out, "DESCRIPTION", descriptionOf(t, day, filter, year));
+    const bool festival = std::any_of(day.observances.begin(), day.observances.end(), isFestival);
+    property(out, "CATEGORIES", t.t(festival ? "feed.category.festival" : "feed.category.monthly"));
+    rawProperty(out, "TRANSP", "TRANSPARENT");
+    appendContentLine(out, "END:VEVENT");
+}
+
+// Eclipses are moments, not days: a timed event at the peak, which every calendar shows in its
+// user's own zone.
+void writeEclipseEvents(std::string& out, const i18n::Translator& t, int fromYear, int toYear, std::string_view stamp) {
+    for (int year = fromYear; year <= toYear; ++year) {
+        // The table of a year also holds the neighbouring December and January; each eclipse is
+        // written once, with the year of its peak.
+        for (const auto& [iso, eclipse] : model::eclipseTableFor(year, "UTC")) {
+            const auto peak = engine::parseIsoTimestamp(eclipse.peak);
+            if (!peak) continue;
+            const std::int64_t jdn = engine::floorDiv(*peak, engine::kMillisecondsPerDay) + engine::kJdnOfUnixEpoch;
+            if (engine::civilOfJdn(jdn).year != year) continue;
+            appendContentLine(out, "BEGIN:VEVENT");
+            rawProperty(out, "UID", escapeText(dateValue(jdn) + "-" + eclipse.body + "-eclipse" + std::string(kUidDomain)));
+            rawProperty(out, "DTSTAMP", stamp);
+            rawProperty(out, "DTSTART", utcDateTimeValue(*peak));
+            property(out, "SUMMARY", "\u25CD " + i18n::eclipseLabel(t, eclipse));
+            property(out, "DESCRIPTION", i18n::eclipsePeakText(t, eclipse));
+            rawProperty(out, "TRANSP", "TRANSPARENT");
+            appendContentLine(out, "END:VEVENT");
+        }
+    }
+}
+
+std::string upperCase(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<FeedDay> feedDays(std::string_view filter, int fromYear, int toYear) {
+    requireFilter(filter);
+    requireYears(fromYear, toYear);
+    const std::int64_t first = engine::jdnOfCivil(fromYear, 1, 1);
+    const std::int64_t last = engine::jdnOfCivil(toYear, 12, 31);
+    std::vector<FeedDay> days;
+    days.reserve(static_cast<std::size_t>((last - first + 1) / (filter == model::kFilterAll ? 4 : 12)));
+    for (std::int64_t jdn = first; jdn <= last; ++jdn) {
+        FeedDay day{jdn, model::dayFacts(isoText(jdn), {}), {}};
+        for (const auto& observance : model::dayObservances(day.facts)) {
+            if (model::observanceMatches(filter, observance)) day.observances.push_back(observance);
+        }
+        if (!day.observances.empty()) days.push_back(std::move(day));
+    }
+    return days;
+}
+
+std::string eventUid(const FeedDay& day) {
+    std::string uid = dateValue(day.jdn);
+    for (std::size_t i = 0; i < day.observances.size(); ++i) {
+        uid += i == 0 ? '-' : '+';
+        uid += day.observances[i].key;
+    }
+    uid += kUidDomain;
+    return uid;
+}
+
+std::string calendarFeed(const FeedOptions& options) {
+    const auto t = i18n::makeTranslator(options.language);
+    const auto days = feedDays(options.filter, options.fromYear, options.toYear);
+    const std::string stamp = utcDateTimeValue(options.stampMs);
+
+    std::string out;
+    out.reserve(days.size() * 520 + 1024);
+    appendContentLine(out, "BEGIN:VCALENDAR");
+    rawProperty(out, "VERSION", "2.0");
+    rawProperty(out, "PRODID",
+                "-//Zenmora//" + escapeText(t.t("feed.prodTitle")) + "//" + upperCase(t.locale()));
+    rawProperty(out, "CALSCALE", "GREGORIAN");
+    rawProperty(out, "METHOD", "PUBLISH");
+    property(out, "X-WR-CALNAME", t.t("feed." + std::string(options.filter)));
+    property(out, "X-WR-CALDESC", t.t("feed.description"));
+    // Subscribed calendars look again once a day; the feed changes only when it is made again.
+    rawProperty(out, "REFRESH-INTERVAL;VALUE=DURATION", "P1D");
+    rawProperty(out, "X-PUBLISHED-TTL", "P1D");
+
+    int yearNumber = 0;
+    model::YearAttributes year;
+    for (const auto& day : days) {
+        if (day.facts.tibetanYear != yearNumber) {
+            year = model::yearAttributesOf(isoText(day.jdn));
+            yearNumber = day.facts.tibetanYear;
+        }
+        writeDayEvent(out, t, day, options.filter, year, stamp);
+    }
+    if (options.eclipses) writeEclipseEvents(out, t, options.fromYear, options.toYear, stamp);
+    appendContentLine(out, "END:VCALENDAR");
+    return out;
+}
+
+}  // namespace zenmora::feed
