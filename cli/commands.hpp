@@ -36,8 +36,11 @@ std::vector<Command> dayCommands();
 // The eclipse calendar: eclipses.
 std::vector<Command> eclipseCommands();
 
-// Languages: title and the translator's view (i18n t|plural|missing|completeness).
+// The translator's view (i18n t|plural|missing|completeness).
 std::vector<Command> i18nCommands();
+
+// The calendar for status bars, scripts and calendar applications: title, next, feed.
+std::vector<Command> feedCommands();
 
 // The zone of --zone, refused when unknown; without it, the system's zone, or UTC (said once on
 // stderr) when the system names a zone that is not known.

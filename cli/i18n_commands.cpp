@@ -5,8 +5,6 @@
 #include "cli/day_text.hpp"
 #include "i18n/languages.hpp"
 #include "i18n/translator.hpp"
-#include "i18n/tray_title.hpp"
-#include "model/calendar.hpp"
 
 namespace zenmora::cli {
 
@@ -29,18 +27,6 @@ std::string languageOf(const Arguments& args) {
     if (const auto code = args.option("--lang")) return requireLanguage(*code);
     if (args.command == "i18n" && args.positional[0] != "completeness") throw UsageError("--lang CODE is needed");
     return environmentLanguage();
-}
-
-void runTitle(const Arguments& args, Output& out) {
-    const auto translator = i18n::makeTranslator(languageOf(args));
-    applyCalendarOptions(args);
-    std::string day = model::todayIso();
-    if (!args.positional.empty()) {
-        const auto date = parseDate(args.positional[0], "DATE");
-        requireSupportedYear(date.year, "DATE");
-        day = engine::isoOfCivil(date);
-    }
-    out += i18n::trayTitle(model::dayRecordOf(day), translator) + "\n";
 }
 
 void runI18n(const Arguments& args, Output& out) {
@@ -95,11 +81,6 @@ std::string textLanguage(const Arguments& args) { return languageOf(args); }
 
 std::vector<Command> i18nCommands() {
     return {
-        {{"title", 0, 1, {}, {"--lang", "--zone", "--today"}},
-         "title [DATE] [--lang CODE] [--zone NAME] [--today DATE]",
-         "The menu-bar title of DATE (default today): the lunar day and, on practice days, a marker\n"
-         "or the festival's short name, as in 15 · Chotrul.",
-         runTitle},
         {{"i18n", 1, 1000, {}, {"--lang"}},
          "i18n t KEY [NAME=VALUE …] --lang CODE | i18n plural KEY N --lang CODE\n"
          "              | i18n missing --lang CODE | i18n completeness",

@@ -17,6 +17,7 @@ std::vector<Command> allCommands() {
     std::vector<Command> commands = zenmora::cli::engineCommands();
     for (auto& command : zenmora::cli::dayCommands()) commands.push_back(std::move(command));
     for (auto& command : zenmora::cli::eclipseCommands()) commands.push_back(std::move(command));
+    for (auto& command : zenmora::cli::feedCommands()) commands.push_back(std::move(command));
     for (auto& command : zenmora::cli::i18nCommands()) commands.push_back(std::move(command));
     return commands;
 }

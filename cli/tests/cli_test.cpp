@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "cli/tests/cli_run.hpp"
 
 namespace zenmora::cli::testing {
@@ -333,6 +335,140 @@ TEST(CliLanguages, BadLanguageNamesTheSix) {
         expectRefused(args);
     }
     EXPECT_NE(runCli({"title", "--lang", "xx"}).err.find("uk, en, es, de, fr, ru"), std::string::npos);
+}
+
+TEST(CliStatusBars, TitleAsWaybarJson) {
+    struct Case {
+        const char* day;
+        std::string text;
+        std::string tooltipStart;
+        std::string classAndAlt;
+    };
+    const Case cases[] = {
+        {"2025-03-14", "15 · Chotrul", "14 March 2025 · Friday\\nTibetan date: ",
+         R"("class":"festival","alt":"chotrul"})"},
+        {"2025-03-09", "10 · tsok", "9 March 2025 · Sunday\\nTibetan date: ", R"("class":"practice","alt":"tsog"})"},
+        {"2025-03-07", "8 ·", "7 March 2025 · Friday\\nTibetan date: ", R"("class":"practice","alt":"practice"})"},
+        {"2025-03-11", "12", "11 March 2025 · Tuesday\\nTibetan date: ", R"("class":"plain","alt":"plain"})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.day);
+        const auto result = runCli({"title", c.day, "--format", "waybar", "--lang", "en", "--zone", "UTC"});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out.rfind(R"({"text":")" + c.text + R"(","tooltip":")" + c.tooltipStart, 0), 0u) << result.out;
+        EXPECT_TRUE(result.out.ends_with(c.classAndAlt + "\n")) << result.out;
+        EXPECT_EQ(linesOf(result.out).size(), 1u);
+    }
+    const auto chotrul = runCli({"title", "--today", "2025-03-14", "--format", "waybar", "--lang", "en"});
+    EXPECT_NE(chotrul.out.find(R"x(\nComing up: 24 March — Dakini Day (in 10 days)")x"), std::string::npos)
+        << chotrul.out;
+    EXPECT_EQ(runCli({"title", "2025-03-14", "--format", "text", "--lang", "en"}).out, "15 · Chotrul\n");
+}
+
+TEST(CliStatusBars, NextPracticeDay) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{"next", "--today", "2025-03-13", "--lang", "en"},
+         "14 March — Chotrul Düchen · Full Moon — Buddha Amitābha (tomorrow)\n"},
+        {{"next", "--today", "2025-03-14", "--lang", "en"},
+         "14 March — Chotrul Düchen · Full Moon — Buddha Amitābha (today)\n"},
+        {{"next", "--today", "2025-03-13", "--kind", "tsog", "--lang", "uk"}, "24 березня — День дакінь (за 11 днів)\n"},
+        {{"next", "--today", "2025-03-15", "--kind", "festivals", "--lang", "en"},
+         "11 June — Saga Dawa Düchen (in 88 days)\n"},
+    };
+    for (const auto& c : cases) {
+        const auto result = runCli(c.args);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out, c.out);
+    }
+    const auto json = runCli({"next", "--today", "2025-03-15", "--kind", "festivals", "--json", "--zone", "UTC"});
+    EXPECT_EQ(json.out.rfind(R"({"iso":"2025-06-11",)", 0), 0u) << json.out;
+    // Past the last festival the calendar covers there is nothing to name.
+    EXPECT_NE(expectRefused({"next", "--today", "3199-12-20", "--kind", "festivals"}).err.find("no day"),
+              std::string::npos);
+}
+
+TEST(CliStatusBars, FeedSpanDefaultsToThisYearAndTheNextTwo) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string firstStart;
+        std::string lastStart;
+    };
+    const Case cases[] = {
+        {{"feed", "--today", "2025-06-01"}, "20250107", "20271227"},
+        {{"feed", "--today", "2025-06-01", "--from", "2030"}, "20300103", "20321231"},
+        {{"feed", "--today", "2025-06-01", "--from", "3199"}, "31990104", "31991224"},
+        {{"feed", "--today", "2025-06-01", "--to", "2025", "--kind", "festivals"}, "20250228", "20251111"},
+    };
+    for (const auto& c : cases) {
+        const auto result = runCli(c.args);
+        ASSERT_EQ(result.status, 0) << result.err;
+        std::vector<std::string> starts;
+        for (const auto& line : linesOf(result.out)) {
+            if (line.rfind("DTSTART;VALUE=DATE:", 0) == 0) starts.push_back(line.substr(19, 8));
+        }
+        ASSERT_FALSE(starts.empty());
+        EXPECT_EQ(starts.front(), c.firstStart) << c.args.back();
+        EXPECT_EQ(starts.back(), c.lastStart) << c.args.back();
+    }
+    const auto stamped = runCli({"feed", "--today", "2025-06-01", "--zone", "UTC", "--kind", "festivals"});
+    EXPECT_NE(stamped.out.find("\r\nDTSTAMP:20250601T120000Z\r\n"), std::string::npos) << "local noon of --today";
+}
+
+TEST(CliStatusBars, BadInput) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"feed", "--kind", "monthly"},
+        {"feed", "--kind", "ALL"},
+        {"feed", "--from", "806"},
+        {"feed", "--to", "3200"},
+        {"feed", "--from", "2026", "--to", "2025"},
+        {"feed", "--from", "twenty"},
+        {"feed", "--lang", "xx"},
+        {"feed", "2025"},
+        {"next", "--kind", "monthly"},
+        {"next", "tomorrow"},
+        {"next", "--today", "3200-01-01"},
+        {"title", "--format", "i3bar"},
+        {"title", "2025-03-01", "--watch"},
+        {"title", "--watch", "--today", "2025-03-01"},
+        {"title", "--watch", "--zone", "Nowhere/Zone"},
+    };
+    for (const auto& args : cases) expectRefused(args);
+}
+
+// The watch sleeps until midnight; a bar that goes away must not leave it behind.
+TEST(CliStatusBars, WatchWritesAtOnceAndEndsWithItsReader) {
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipeFds[1], 1);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        execl(ZM_CLI_PATH, ZM_CLI_PATH, "title", "--watch", "--format", "waybar", "--lang", "en", "--zone", "UTC",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    std::string first;
+    char c = 0;
+    while (read(pipeFds[0], &c, 1) == 1 && c != '\n') first += c;
+    EXPECT_EQ(first.rfind(R"({"text":")", 0), 0u) << first;
+    EXPECT_NE(first.find(R"("class":")"), std::string::npos) << first;
+    close(pipeFds[0]);
+    // A generous bound only against hanging the run: the watch should end at once.
+    int status = 0;
+    pid_t done = 0;
+    for (int i = 0; i < 600 && (done = waitpid(pid, &status, WNOHANG)) == 0; ++i) usleep(100000);
+    if (done == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        FAIL() << "the watch went on after its reader had gone";
+    }
+    EXPECT_TRUE(WIFEXITED(status) || (WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE)) << status;
 }
 
 }  // namespace
