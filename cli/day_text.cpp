@@ -15,7 +15,7 @@ std::string dayBlock(const model::DayRecord& record, const i18n::Translator& t) 
                        " — " + weekday.latin + " " + std::string(i18n::tibetanWeekdayScript(record.weekday).full) +
                        " · " + weekday.planet;
     if (record.isToday) text += " · " + t.t("today.word");
-    const model::YearAttributes year = model::yearAttributesOf(record.iso);
+    const std::string year = i18n::yearLabel(t, model::yearAttributesOf(record.iso), {true});
     text += "\n  " + t.t("day.tibetanDate") + ": " + i18n::tibetanDateText(t, record, year) + "\n";
     if (record.absorbedDay) text += "  " + t.t("day.skipped", {{"n", *record.absorbedDay}}) + "\n";
     if (record.isRepeatedDay) text += "  " + t.t("day.repeated", {{"n", record.tibetanDay}}) + "\n";

@@ -1,7 +1,7 @@
 #include "feed/calendar_feed.hpp"
 
 #include <algorithm>
-#include <cstdio>
+#include <map>
 #include <stdexcept>
 
 #include "engine/civil.hpp"
@@ -61,22 +61,61 @@ void rawProperty(std::string& out, std::string_view name, std::string_view value
 
 bool isFestival(const Observance& observance) { return observance.kind != "monthly"; }
 
-std::string summaryOf(const i18n::Translator& t, const std::vector<Observance>& observances) {
+// The texts every event repeats, looked up once per feed.
+class FeedTexts {
+public:
+    explicit FeedTexts(const i18n::Translator& t)
+        : t_{t},
+          tibetanDate_{t.t("day.tibetanDate") + ": "},
+          festival_{t.t("feed.category.festival")},
+          monthly_{t.t("feed.category.monthly")} {}
+
+    const i18n::Translator& translator() const { return t_; }
+    const std::string& title(const Observance& observance) { return of(observance).title; }
+    const std::string& note(const Observance& observance) { return of(observance).note; }
+    const std::string& tibetanDateLabel() const { return tibetanDate_; }
+    const std::string& category(bool festival) const { return festival ? festival_ : monthly_; }
+
+private:
+    struct Texts {
+        std::string title;
+        std::string note;
+    };
+    const Texts& of(const Observance& observance) {
+        auto found = byKey_.find(observance.key);
+        if (found == byKey_.end()) {
+            found = byKey_.emplace(observance.key, Texts{i18n::observanceTitle(t_, observance),
+                                                         i18n::observanceNote(t_, observance)}).first;
+        }
+        return found->second;
+    }
+
+    const i18n::Translator& t_;
+    std::string tibetanDate_;
+    std::string festival_;
+    std::string monthly_;
+    std::map<std::string_view, Texts> byKey_;
+};
+
+std::string summaryOf(FeedTexts& texts, const std::vector<Observance>& observances) {
     std::string summary;
     for (const auto& observance : observances) {
         if (!summary.empty()) summary += " \u00B7 ";
-        summary += i18n::observanceTitle(t, observance);
+        summary += texts.title(observance);
     }
     return summary;
 }
 
 // The notes, why a practice stands on this day when it moved here from a skipped day, and the
 // Tibetan date.
-std::string descriptionOf(const i18n::Translator& t, const FeedDay& day, std::string_view filter,
-                          const model::YearAttributes& year) {
+std::string descriptionOf(FeedTexts& texts, const FeedDay& day, std::string_view filter, std::string_view year) {
+    const i18n::Translator& t = texts.translator();
     std::string text;
     for (const auto& observance : day.observances) {
-        text += i18n::observanceTitle(t, observance) + ": " + i18n::observanceNote(t, observance) + "\n";
+        text += texts.title(observance);
+        text += ": ";
+        text += texts.note(observance);
+        text += '\n';
     }
     if (day.facts.absorbedDay) {
         for (const auto& moved : model::observancesOn(day.facts.tibetanMonth, *day.facts.absorbedDay)) {
@@ -85,21 +124,22 @@ std::string descriptionOf(const i18n::Translator& t, const FeedDay& day, std::st
             break;
         }
     }
-    text += t.t("day.tibetanDate") + ": " + i18n::tibetanDateText(t, day.facts, year);
+    text += texts.tibetanDateLabel();
+    text += i18n::tibetanDateText(t, day.facts, year);
     return text;
 }
 
-void writeDayEvent(std::string& out, const i18n::Translator& t, const FeedDay& day, std::string_view filter,
-                   const model::YearAttributes& year, std::string_view stamp) {
+void writeDayEvent(std::string& out, FeedTexts& texts, const FeedDay& day, std::string_view filter,
+                   std::string_view year, std::string_view stamp) {
     appendContentLine(out, "BEGIN:VEVENT");
     rawProperty(out, "UID", escapeText(eventUid(day)));
     rawProperty(out, "DTSTAMP", stamp);
     rawProperty(out, "DTSTART;VALUE=DATE", dateValue(day.jdn));
     rawProperty(out, "DTEND;VALUE=DATE", dateValue(day.jdn + 1));
-    property(out, "SUMMARY", summaryOf(t, day.observances));
-    property(out, "DESCRIPTION", descriptionOf(t, day, filter, year));
+    property(out, "SUMMARY", summaryOf(texts, day.observances));
+    property(out, "DESCRIPTION", descriptionOf(texts, day, filter, year));
     const bool festival = std::any_of(day.observances.begin(), day.observances.end(), isFestival);
-    property(out, "CATEGORIES", t.t(festival ? "feed.category.festival" : "feed.category.monthly"));
+    property(out, "CATEGORIES", texts.category(festival));
     rawProperty(out, "TRANSP", "TRANSPARENT");
     appendContentLine(out, "END:VEVENT");
 }
@@ -183,14 +223,15 @@ std::string calendarFeed(const FeedOptions& options) {
     rawProperty(out, "REFRESH-INTERVAL;VALUE=DURATION", "P1D");
     rawProperty(out, "X-PUBLISHED-TTL", "P1D");
 
+    FeedTexts texts(t);
     int yearNumber = 0;
-    model::YearAttributes year;
+    std::string year;
     for (const auto& day : days) {
         if (day.facts.tibetanYear != yearNumber) {
-            year = model::yearAttributesOf(isoText(day.jdn));
+            year = i18n::yearLabel(t, model::yearAttributesOf(isoText(day.jdn)), {true});
             yearNumber = day.facts.tibetanYear;
         }
-        writeDayEvent(out, t, day, options.filter, year, stamp);
+        writeDayEvent(out, texts, day, options.filter, year, stamp);
     }
     if (options.eclipses) writeEclipseEvents(out, t, options.fromYear, options.toYear, stamp);
     appendContentLine(out, "END:VCALENDAR");

@@ -1,6 +1,5 @@
 #include "feed/icalendar.hpp"
 
-#include <cstdio>
 
 #include "engine/civil.hpp"
 
@@ -9,6 +8,19 @@ namespace zenmora::feed {
 namespace {
 
 constexpr std::size_t kMaxOctets = 75;
+
+// A whole number ≥ 0 in at least `width` decimal digits. A feed writes several per event, so
+// this stays clear of the formatted-output machinery.
+void appendDigits(std::string& out, int value, int width) {
+    char digits[12];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0 && count < 12);
+    for (int pad = count; pad < width; ++pad) out += '0';
+    while (count > 0) out += digits[--count];
+}
 
 bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
@@ -27,26 +39,32 @@ std::size_t foldEnd(std::string_view line, std::size_t start, std::size_t room) 
 }  // namespace
 
 std::string escapeText(std::string_view text) {
+    // Most texts hold none of these, so whole runs between them are copied at once.
+    const auto special = [](char c) {
+        const auto octet = static_cast<unsigned char>(c);
+        return c == '\\' || c == ';' || c == ',' || (octet < 0x20 && c != '\t') || octet == 0x7F;
+    };
     std::string out;
-    out.reserve(text.size() + text.size() / 8);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        switch (c) {
+    out.reserve(text.size() + 8);
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t at = start;
+        while (at < text.size() && !special(text[at])) ++at;
+        out.append(text.substr(start, at - start));
+        if (at == text.size()) return out;
+        switch (text[at]) {
             case '\\': out += "\\\\"; break;
             case ';': out += "\\;"; break;
             case ',': out += "\\,"; break;
             case '\r':
-                if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+                if (at + 1 < text.size() && text[at + 1] == '\n') ++at;
                 out += "\\n";
                 break;
             case '\n': out += "\\n"; break;
-            case '\t': out += c; break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) break;
-                out += c;
+            default: break;  // other control characters cannot stand in TEXT
         }
+        start = at + 1;
     }
-    return out;
 }
 
 void appendContentLine(std::string& out, std::string_view line) {
@@ -65,19 +83,24 @@ void appendContentLine(std::string& out, std::string_view line) {
 
 std::string dateValue(std::int64_t jdn) {
     const engine::CivilDate date = engine::civilOfJdn(jdn);
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%04d%02d%02d", date.year, date.month, date.day);
-    return buffer;
+    std::string text;
+    text.reserve(8);
+    appendDigits(text, date.year, 4);
+    appendDigits(text, date.month, 2);
+    appendDigits(text, date.day, 2);
+    return text;
 }
 
 std::string utcDateTimeValue(std::int64_t instantMs) {
     const std::int64_t days = engine::floorDiv(instantMs, engine::kMillisecondsPerDay);
-    const std::int64_t secondOfDay = (instantMs - days * engine::kMillisecondsPerDay) / 1000;
-    char buffer[24];
-    std::snprintf(buffer, sizeof buffer, "%sT%02d%02d%02dZ", dateValue(days + engine::kJdnOfUnixEpoch).c_str(),
-                  static_cast<int>(secondOfDay / 3600), static_cast<int>(secondOfDay / 60 % 60),
-                  static_cast<int>(secondOfDay % 60));
-    return buffer;
+    const auto secondOfDay = static_cast<int>((instantMs - days * engine::kMillisecondsPerDay) / 1000);
+    std::string text = dateValue(days + engine::kJdnOfUnixEpoch);
+    text += 'T';
+    appendDigits(text, secondOfDay / 3600, 2);
+    appendDigits(text, secondOfDay / 60 % 60, 2);
+    appendDigits(text, secondOfDay % 60, 2);
+    text += 'Z';
+    return text;
 }
 
 }  // namespace zenmora::feed

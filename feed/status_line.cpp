@@ -98,7 +98,7 @@ StatusLine statusLine(const model::DayRecord& today, const std::optional<Practic
 
     line.tooltip = i18n::formatDate(t, today.iso, {false, true}) + " \u00B7 " + i18n::weekdayLong(t, today.weekday);
     line.tooltip += "\n" + t.t("day.tibetanDate") + ": " +
-                    i18n::tibetanDateText(t, today, model::yearAttributesOf(today.iso));
+                    i18n::tibetanDateText(t, today, i18n::yearLabel(t, model::yearAttributesOf(today.iso), {true}));
     for (const auto& observance : observances) line.tooltip += "\n" + i18n::observanceTitle(t, observance);
     if (today.eclipse) line.tooltip += "\n\u25CD " + i18n::eclipseLabel(t, *today.eclipse);
     if (next) line.tooltip += "\n" + t.t("bot.digest.nextHeading") + " " + practiceDayText(t, *next);

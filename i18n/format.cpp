@@ -161,10 +161,10 @@ std::string yearLabel(const Translator& t, const model::YearAttributes& year, Ye
     return squeezeSpaces(t.t(options.number ? "year.labelWithNumber" : "year.label", params));
 }
 
-std::string tibetanDateText(const Translator& t, const model::DayFacts& day, const model::YearAttributes& year) {
+std::string tibetanDateText(const Translator& t, const model::DayFacts& day, std::string_view yearLabelText) {
     return tibetanNumerals(day.tibetanDay) + " " + std::to_string(day.tibetanDay) + " \u00B7 " +
            tibetanMonthName(t, day.tibetanMonth) + " (" + tibetanMonthOrdinal(t, day.tibetanMonth) + ") \u00B7 " +
-           yearLabel(t, year, {true});
+           std::string(yearLabelText);
 }
 
 std::string moonPhaseText(const Translator& t, std::string_view phase) {

@@ -63,9 +63,10 @@ struct YearLabelOptions {
 std::string yearLabel(const Translator& t, const model::YearAttributes& year, YearLabelOptions options = {});
 
 // A day's Tibetan date in one line: the lunar day in Tibetan and plain digits, the month's name
-// and ordinal, and the year label with its number ("༡༥ 15 · Dawa Dangpo (month 1) · Wood Snake
-// year · 2152"). The year is the one that holds the day (model::yearAttributesOf).
-std::string tibetanDateText(const Translator& t, const model::DayFacts& day, const model::YearAttributes& year);
+// and ordinal, and the label of the year that holds the day with its number, as yearLabel writes
+// it ("༡༥ 15 · Dawa Dangpo (month 1) · Wood Snake year · 2152"). The label comes ready made, as
+// a list of days shares it.
+std::string tibetanDateText(const Translator& t, const model::DayFacts& day, std::string_view yearLabelText);
 
 // "new", "first", "waxing", "full" or "waning".
 std::string moonPhaseText(const Translator& t, std::string_view phase);
