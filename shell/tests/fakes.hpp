@@ -44,6 +44,7 @@ public:
     std::vector<std::function<void()>> threads;
     std::optional<int> exitStatus;
     std::vector<std::string> opened;
+    std::string downloads;
     bool statusItem = true;
     std::optional<std::string> title;
     std::vector<std::pair<WindowLabel, std::string>> deliveries;
@@ -93,6 +94,7 @@ public:
         opened.push_back(target);
         return Outcome::success();
     }
+    std::string downloadDirectory() override { return downloads; }
     Outcome setStatusTitle(const std::string& text) override {
         if (!statusItem) return Outcome::failure("the menu bar item is missing");
         title = text;

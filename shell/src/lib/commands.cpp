@@ -8,6 +8,8 @@
 #include "shell/src/lib/message.hpp"
 #include "shell/src/lib/text.hpp"
 
+#include "shell/src/lib/calendar_file.hpp"
+
 namespace zenmora::shell {
 namespace {
 
@@ -21,7 +23,7 @@ struct ArgumentRule {
     bool required = true;
 };
 
-enum class Access { granted, refused };
+enum class Access { granted, mainWindow, refused };
 
 struct CommandEntry {
     std::string_view name;
@@ -37,9 +39,12 @@ constexpr std::array<ArgumentRule, 2> emitArgs{{{"event", ArgType::text}, {"payl
 constexpr std::array<ArgumentRule, 1> listenArgs{{{"event", ArgType::text}}};
 constexpr std::array<ArgumentRule, 1> unlistenArgs{{{"id", ArgType::id}}};
 constexpr std::array<ArgumentRule, 2> notifyArgs{{{"title", ArgType::text}, {"body", ArgType::text, false}}};
+constexpr std::array<ArgumentRule, 2> calendarFileArgs{{{"kind", ArgType::text}, {"text", ArgType::text}}};
 
-// One rule for both windows. Window operations, the start-at-login service's own operations and
-// ending the process are refused: pages reach them only through the application's commands.
+// Most commands serve both windows; saving a calendar file belongs to the settings in the main
+// window, so the panel's page is refused it. Window operations, the start-at-login service's own
+// operations and ending the process are refused: pages reach them only through the application's
+// commands.
 const std::array commandTable{
     CommandEntry{"quit_app", Access::granted, {}, &CommandHandler::quitApp},
     CommandEntry{"open_url", Access::granted, urlArgs, &CommandHandler::openUrl},
@@ -50,6 +55,7 @@ const std::array commandTable{
     CommandEntry{"open_main_window", Access::granted, {}, &CommandHandler::openMainWindow},
     CommandEntry{"open_login_items", Access::granted, {}, &CommandHandler::openLoginItems},
     CommandEntry{"autostart_enabled", Access::granted, {}, &CommandHandler::autostartEnabled},
+    CommandEntry{"save_calendar_file", Access::mainWindow, calendarFileArgs, &CommandHandler::saveCalendarFile},
 
     CommandEntry{"event|emit", Access::granted, emitArgs, &CommandHandler::emitEvent},
     CommandEntry{"event|listen", Access::granted, listenArgs, &CommandHandler::listenEvent},
@@ -151,7 +157,9 @@ Answer CommandHandler::handle(WindowLabel sender, std::string_view command, cons
     const auto entry = std::find_if(commandTable.begin(), commandTable.end(),
                                     [command](const CommandEntry& candidate) { return candidate.name == command; });
     if (entry == commandTable.end()) return Answer::failure("command " + inQuotes(command) + " not found");
-    if (entry->access != Access::granted)
+    const bool allowed =
+        entry->access == Access::granted || (entry->access == Access::mainWindow && sender == WindowLabel::main);
+    if (!allowed)
         return Answer::failure("command " + inQuotes(command) + " is not allowed in window " +
                                inQuotes(labelName(sender)));
 
@@ -249,6 +257,26 @@ Answer CommandHandler::notify(WindowLabel, const json& args) {
     if (!platform.notificationsAvailable()) return Answer::result();
     const std::string body = args.contains("body") ? args["body"].get<std::string>() : std::string{};
     platform.postNotification(args["title"].get_ref<const std::string&>(), body);
+    return Answer::result();
+}
+
+// The page makes the feed; the shell only chooses where it goes: a fixed name in the download
+// folder, after checking the text is a calendar, then the desktop's calendar application opens it.
+Answer CommandHandler::saveCalendarFile(WindowLabel, const json& args) {
+    const std::string& kind = args["kind"].get_ref<const std::string&>();
+    if (!isCalendarFileKind(kind))
+        return Answer::failure("invalid argument \"kind\" for command \"save_calendar_file\": expected all, tsog "
+                               "or festivals");
+    const std::string& text = args["text"].get_ref<const std::string&>();
+    if (std::string problem = calendarTextProblem(text); !problem.empty())
+        return Answer::failure("not a calendar file: " + problem);
+    const std::string directory = shell_.platform().downloadDirectory();
+    if (directory.empty() || !std::filesystem::path{directory}.is_absolute())
+        return Answer::failure("there is no download folder");
+    const SavedFile saved = zenmora::shell::saveCalendarFile(directory, kind, text);
+    if (saved.path.empty()) return Answer::failure(saved.error);
+    const Outcome opened = shell_.platform().openExternal(saved.path.string());
+    if (!opened.ok()) return Answer::failure("saved " + saved.path.string() + " but cannot open it: " + opened.error());
     return Answer::result();
 }
 

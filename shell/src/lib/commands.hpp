@@ -56,6 +56,7 @@ public:
     Answer notificationPermissionGranted(WindowLabel, const nlohmann::json&);
     Answer requestNotificationPermission(WindowLabel, const nlohmann::json&);
     Answer notify(WindowLabel, const nlohmann::json&);
+    Answer saveCalendarFile(WindowLabel, const nlohmann::json&);
 
 private:
     Shell& shell_;

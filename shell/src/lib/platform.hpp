@@ -57,6 +57,9 @@ public:
     virtual void exitProcess(int status) = 0;
     // Hands `target` as the single argument to the desktop's opener, without waiting for it.
     virtual Outcome openExternal(const std::string& target) = 0;
+    // The user's folder for downloaded files (on Linux the XDG download directory, else the home
+    // folder); empty when there is none.
+    virtual std::string downloadDirectory() = 0;
     // Puts the text on the status item; "the menu bar item is missing" when there is none.
     virtual Outcome setStatusTitle(const std::string& title) = 0;
     // Runs the page's event dispatch in the window: `deliveryJson` is {"event","payload","ids"}.

@@ -454,6 +454,13 @@ Outcome GtkPlatform::openExternal(const std::string& target) {
     return Outcome::success();
 }
 
+std::string GtkPlatform::downloadDirectory() {
+    // From user-dirs.dirs through GLib; a user without one gets the home folder.
+    if (const gchar* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD)) return downloads;
+    const gchar* home = g_get_home_dir();
+    return home ? home : "";
+}
+
 Outcome GtkPlatform::setStatusTitle(const std::string& title) {
     return onMainThread([&]() -> Outcome {
         if (!statusItem_) return Outcome::failure("the menu bar item is missing");

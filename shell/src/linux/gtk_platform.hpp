@@ -59,6 +59,7 @@ public:
     Outcome spawnDetached(std::function<void()> work) override;
     void exitProcess(int status) override;
     Outcome openExternal(const std::string& target) override;
+    std::string downloadDirectory() override;
     Outcome setStatusTitle(const std::string& title) override;
     void deliverEvent(WindowLabel label, const std::string& deliveryJson) override;
     bool notificationsAvailable() override;
