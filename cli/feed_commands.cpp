@@ -24,9 +24,9 @@ std::string kindOption(const Arguments& args) {
     return kind;
 }
 
-int yearOption(const Arguments& args, std::string_view name, int fallback) {
+std::optional<int> yearOption(const Arguments& args, std::string_view name) {
     const auto text = args.option(name);
-    if (!text) return fallback;
+    if (!text) return std::nullopt;
     const auto year = parseInteger(*text, name, -1000000, 1000000);
     requireSupportedYear(year, name);
     return static_cast<int>(year);
@@ -38,15 +38,12 @@ void runFeed(const Arguments& args, Output& out) {
     const std::string language = textLanguage(args);
     const std::string kind = kindOption(args);
     applyCalendarOptions(args);
-    // This year and the next two, as far as the calendar goes.
-    const int thisYear = yearOf(model::todayIso());
-    const int fromYear = yearOption(args, "--from", thisYear);
-    const int toYear = yearOption(args, "--to", std::min(fromYear + 2, engine::kLastWesternYear));
-    if (fromYear > toYear) {
-        throw UsageError("the first year " + std::to_string(fromYear) + " is after the last year " +
-                         std::to_string(toYear) + " (--from defaults to this year)");
+    const auto span = feed::feedSpan(yearOf(model::todayIso()), yearOption(args, "--from"), yearOption(args, "--to"));
+    if (span.fromYear > span.toYear) {
+        throw UsageError("the first year " + std::to_string(span.fromYear) + " is after the last year " +
+                         std::to_string(span.toYear) + " (--from defaults to this year)");
     }
-    out += feed::calendarFeed({kind, fromYear, toYear, language, args.has("--eclipses"), model::nowMs()});
+    out += feed::calendarFeed({kind, span.fromYear, span.toYear, language, args.has("--eclipses"), model::nowMs()});
 }
 
 void runNext(const Arguments& args, Output& out) {

@@ -177,6 +177,11 @@ std::string upperCase(std::string_view text) {
 
 }  // namespace
 
+YearSpan feedSpan(int thisYear, std::optional<int> fromYear, std::optional<int> toYear) {
+    const int from = fromYear.value_or(thisYear);
+    return {from, toYear.value_or(std::min(from + 2, engine::kLastWesternYear))};
+}
+
 std::vector<FeedDay> feedDays(std::string_view filter, int fromYear, int toYear) {
     requireFilter(filter);
     requireYears(fromYear, toYear);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,15 @@ struct FeedOptions {
     bool eclipses = false;      // add the eclipses, as timed events at their peak in UTC
     std::int64_t stampMs = 0;   // when the feed is made (DTSTAMP), ms since 1970-01-01 UTC
 };
+
+struct YearSpan {
+    int fromYear = 0;
+    int toYear = 0;
+};
+
+// The years a feed covers when they are not given: from this year, and three years from the first,
+// as far as the calendar goes. Given years are taken as they are (calendarFeed checks them).
+YearSpan feedSpan(int thisYear, std::optional<int> fromYear, std::optional<int> toYear);
 
 // A civil day that gets an event: its observances that pass the filter, in the record's order.
 struct FeedDay {
