@@ -1,4 +1,5 @@
-# The core compiled to WebAssembly gives the same answers as the native build.
+# The core compiled to WebAssembly gives the same answers as the native build; the calendar feed
+# is read by ical.js (from the page's packages) as well.
 set -euo pipefail
 export NODE_PATH=/usr/share/nodejs
 cmake --preset wasm >/dev/null
@@ -7,3 +8,4 @@ cmake --build --preset release --target zenmora-cal
 node ui/core/tests/engine-check.mjs build/wasm/ui/core build/release/cli/zenmora-cal
 node ui/core/tests/records-check.mjs build/wasm/ui/core build/release/cli/zenmora-cal
 node ui/core/tests/clock-check.mjs build/wasm/ui/core
+node ui/core/tests/feed-check.mjs build/wasm/ui/core build/release/cli/zenmora-cal

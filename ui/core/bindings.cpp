@@ -11,6 +11,7 @@
 
 #include "engine/civil.hpp"
 #include "engine/records.hpp"
+#include "feed/calendar_feed.hpp"
 #include "i18n/format.hpp"
 #include "i18n/languages.hpp"
 #include "i18n/translator.hpp"
@@ -403,7 +404,26 @@ std::string trayTitle(const std::string& code, int tibetanDay, val observances) 
     });
 }
 
+// --- The calendar feed -----------------------------------------------------------------------
+
+// The iCalendar document `zenmora-cal feed` writes, stamped now. A year of 0 is not given: the
+// feed then covers this year of the configured zone and the next two.
+std::string calendarFeed(const std::string& kind, int fromYear, int toYear, const std::string& code, bool eclipses) {
+    return answer([&] {
+        const auto today = engine::parseIsoDate(model::todayIso());
+        if (!today) throw std::runtime_error("today lies outside the years the calendar covers");
+        const int thisYear = today->year;
+        const auto given = [](int year) { return year == 0 ? std::nullopt : std::optional<int>(year); };
+        const auto span = feed::feedSpan(thisYear, given(fromYear), given(toYear));
+        return json(feed::calendarFeed({kind, span.fromYear, span.toYear, code, eclipses, model::nowMs()}));
+    });
+}
+
 }  // namespace
+
+EMSCRIPTEN_BINDINGS(zenmora_feed) {
+    emscripten::function("calendarFeed", &calendarFeed);
+}
 
 EMSCRIPTEN_BINDINGS(zenmora_localization) {
     using namespace emscripten;

@@ -154,6 +154,16 @@ export interface Localization {
   trayTitle(record: DayRecord, t: Translator): string;
 }
 
+export interface FeedRequest {
+  kind: ObservanceFilter;
+  locale: LanguageCode;
+  // Western years, both included; without them this year and the next two.
+  from?: number;
+  to?: number;
+  // The eclipses as timed events at their peak.
+  eclipses?: boolean;
+}
+
 export interface Core extends Localization {
   timeZone(): string;
   setTimeZone(zone: string): string;
@@ -178,6 +188,8 @@ export interface Core extends Localization {
   yearAttributesOf(day: IsoDate): YearAttributes;
   observanceMatches(filter: ObservanceFilter, observance: Observance): boolean;
   filterObservances(record: DayRecord, filter: ObservanceFilter): Observance[];
+  // The iCalendar document `zenmora-cal feed` writes: one all-day event per observance day.
+  calendarFeed(request: FeedRequest): string;
 }
 
 // Placeholder values cross as a plain object whose values are texts or numbers.
@@ -226,6 +238,8 @@ export function wrapCore(raw: RawCore): Core {
     yearAttributesOf: (day) => call('yearAttributesOf', day),
     observanceMatches: (filter, observance) => call('observanceMatches', filter, observance.key, observance.kind),
     filterObservances: (record, filter) => record.observances.filter((o) => core.observanceMatches(filter, o)),
+    calendarFeed: ({ kind, locale, from = 0, to = 0, eclipses = false }) =>
+      call('calendarFeed', kind, from, to, locale, eclipses),
 
     languages: () => call('languages'),
     referenceLocale: 'uk',
