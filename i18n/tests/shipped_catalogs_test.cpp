@@ -27,7 +27,7 @@ TEST(ShippedCatalogs, EveryLanguageIsComplete) {
         std::size_t keys, expected;
     };
     const Case cases[] = {
-        {"uk", 442, 441}, {"en", 429, 429}, {"es", 430, 429}, {"de", 430, 429}, {"fr", 430, 429}, {"ru", 442, 441},
+        {"uk", 444, 443}, {"en", 431, 431}, {"es", 432, 431}, {"de", 432, 431}, {"fr", 432, 431}, {"ru", 444, 443},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(catalogKeys(c.code).size(), c.keys) << c.code;

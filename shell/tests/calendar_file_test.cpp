@@ -79,7 +79,7 @@ TEST_F(CalendarFile, SavedUnderTheKindsNameAndOpened) {
         SCOPED_TRACE(c.kind);
         const Answer answer = save(c.kind, validCalendar);
         ASSERT_TRUE(answer.ok) << answer.error;
-        EXPECT_TRUE(answer.value.is_null());
+        EXPECT_EQ(answer.value, true);
         const fs::path path = fs::path{platform.downloads} / c.name;
         EXPECT_EQ(readFile(path), validCalendar);
         ASSERT_FALSE(platform.opened.empty());

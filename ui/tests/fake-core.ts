@@ -123,6 +123,9 @@ export function makeFakeCore(today: IsoDate = '2025-03-13'): FakeCore {
       const shifted = { year: Math.floor(index / 12), month: (((index % 12) + 12) % 12) + 1 };
       return year >= 807 && year <= 3199 && shifted.year >= 807 && shifted.year <= 3199 ? shifted : null;
     },
+    calendarFeed({ kind, locale }) {
+      return `BEGIN:VCALENDAR\r\nX-WR-CALNAME:${locale}:feed.${kind}\r\nEND:VCALENDAR\r\n`;
+    },
   };
   // Every other formatting operation answers with its own name and arguments.
   const fake = new Proxy(known as FakeCore, {

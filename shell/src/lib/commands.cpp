@@ -277,7 +277,8 @@ Answer CommandHandler::saveCalendarFile(WindowLabel, const json& args) {
     if (saved.path.empty()) return Answer::failure(saved.error);
     const Outcome opened = shell_.platform().openExternal(saved.path.string());
     if (!opened.ok()) return Answer::failure("saved " + saved.path.string() + " but cannot open it: " + opened.error());
-    return Answer::result();
+    // True rather than null, so the page tells success from the null of a failed call.
+    return Answer::result(true);
 }
 
 }  // namespace zenmora::shell
