@@ -1,5 +1,5 @@
 # The two commands: `make run` sets up and starts Zenmora, `make test` sets up and runs every test.
-.PHONY: run test setup build bench clean
+.PHONY: run test setup build bench feed clean
 
 run: setup
 	scripts/run.sh
@@ -16,6 +16,10 @@ build:
 
 bench: build
 	scripts/bench.sh
+
+# The published calendar feeds, into build/feed/.
+feed: build
+	scripts/feed.sh
 
 clean:
 	rm -rf build
