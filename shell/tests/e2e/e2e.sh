@@ -103,8 +103,10 @@ unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
 start_shell() {
     local name=$1 program=$2
     shift 2
-    mkdir -p "$work/$name/home" "$work/$name/run"
+    mkdir -p "$work/$name/home/.config" "$work/$name/run"
     chmod 700 "$work/$name/run"
+    # The download folder as xdg-user-dirs names it; the shell makes it when it saves a calendar.
+    echo 'XDG_DOWNLOAD_DIR="$HOME/Fetched"' >"$work/$name/home/.config/user-dirs.dirs"
     HOME=$work/$name/home XDG_RUNTIME_DIR=$work/$name/run ZM_E2E_OPENED=$work/$name/opened.txt \
         "$program" "$@" >"$work/$name/shell.log" 2>&1 &
     shell_pid=$!
@@ -142,6 +144,8 @@ answers=(
     'open_login_items: ok null'
     'set_autostart true: ok null'
     'autostart after: ok true'
+    'save_calendar_file: ok true'
+    'save_calendar_file page: error string not a calendar file: the text does not begin with BEGIN:VCALENDAR'
     'notification permission granted'
     'notification request granted'
     'set_tray_title: ok null'
@@ -150,9 +154,14 @@ answers=(
 for answer in "${answers[@]}"; do
     check "main: $answer" wait_for "$log" "E2E main $answer" 10
 done
-check "xdg-open got each accepted address, then the autostart folder, as its one argument" \
+saved=$work/normal/home/Fetched/zenmora-calendar-tsog.ics
+check "xdg-open got each accepted address, the autostart folder and the saved calendar, as its one argument" \
     eval 'diff <(printf "%s\n" "https://example.org/calendar.ics?kind=all" "webcal://example.org/calendar.ics" \
-        "$work/normal/home/.config/autostart") "$work/normal/opened.txt"'
+        "$work/normal/home/.config/autostart" "$saved") "$work/normal/opened.txt"'
+check "the calendar file holds the page's text" grep -qF "SUMMARY:Guru Rinpoche Day" "$saved"
+check "panel: save_calendar_file is refused" \
+    wait_for "$log" 'E2E panel save_calendar_file: error string command "save_calendar_file" is not allowed in window "panel"' 10
+check "and nothing else was saved" eval '[[ $(ls "$work/normal/home/Fetched") == zenmora-calendar-tsog.ics ]]'
 entry=$work/normal/home/.config/autostart/zenmora.desktop
 check "the autostart entry starts this program quietly" \
     grep -qxF "Exec=\"$(readlink -f "$shell_bin")\" --autostart" "$entry"

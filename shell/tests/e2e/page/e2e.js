@@ -50,6 +50,10 @@ async function checkPageFacilities() {
   }
 }
 
+const calendarText =
+  'BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Zenmora//e2e//EN\r\nBEGIN:VEVENT\r\nUID:20250309-guru-rinpoche@zenmora\r\n' +
+  'DTSTART;VALUE=DATE:20250309\r\nSUMMARY:Guru Rinpoche Day\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n';
+
 async function runMain() {
   let shown = false;
   let closes = 0;
@@ -94,6 +98,8 @@ async function runMain() {
   await report('open_login_items', 'open_login_items');
   await report('set_autostart true', 'set_autostart', { enabled: true });
   await report('autostart after', 'autostart_enabled');
+  await report('save_calendar_file', 'save_calendar_file', { kind: 'tsog', text: calendarText });
+  await report('save_calendar_file page', 'save_calendar_file', { kind: 'all', text: '<html></html>\r\n' });
   log(`notification permission ${Notification.permission}`);
   log(`notification request ${await Notification.requestPermission()}`);
   new Notification('Tomorrow', { body: 'Guru Rinpoche day' });
@@ -121,6 +127,7 @@ async function runPanel() {
   }
   const stored = localStorage.getItem('zm.e2e');
   log(`storage ${stored}`);
+  await report('save_calendar_file', 'save_calendar_file', { kind: 'all', text: calendarText });
   await checkPageFacilities();
   document.addEventListener('keydown', (event) => {
     if (event.key === 'Escape') shell.invoke('hide_panel');
