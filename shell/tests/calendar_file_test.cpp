@@ -139,9 +139,9 @@ TEST_F(CalendarFile, RefusesWhatIsNotACalendar) {
          "not a calendar file: line 3 follows END:VCALENDAR"},
         {"nested too deeply", "BEGIN:VCALENDAR\r\n" + repeated("BEGIN:X\r\n", 8),
          "not a calendar file: components nest too deeply"},
-        {"too large", validCalendar.substr(0, validCalendar.size() - 15) + "X:" + std::string(4 * 1024 * 1024, 'a') +
+        {"too large", validCalendar.substr(0, validCalendar.size() - 15) + "X:" + std::string(maxCalendarFileBytes, 'a') +
                           "\r\nEND:VCALENDAR\r\n",
-         "not a calendar file: the calendar is larger than 4194304 bytes"},
+         "not a calendar file: the calendar is larger than 393216 bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -89,12 +89,12 @@ TEST(ReadMessage, RefusesWhatIsNotABoundedCommand) {
     };
     const Case cases[] = {
         {"args 300,000 deep", R"({"command":"nope","args":)" + nested(300000) + "}",
-         "the message is longer than 65536 bytes"},
+         "the message is longer than 524288 bytes"},
         {"one level too deep", emitting(nested(maxMessageDepth - 1)), tooDeep},
         {"deep and unclosed", std::string(1000, '{'), tooDeep},
         {"deep inside a long string's neighbour", emitting(R"(["]]]]]]]]",)" + nested(40) + "]"), tooDeep},
         {"just over the size", R"({"command":"x","args":")" + std::string(maxMessageBytes, 'a') + R"("})",
-         "the message is longer than 65536 bytes"},
+         "the message is longer than 524288 bytes"},
         {"empty", "", notACommand},
         {"not JSON", "quit_app", notACommand},
         {"an array", R"(["quit_app"])", notACommand},
@@ -164,7 +164,7 @@ TEST_F(Messages, DeepOrLongMessagesAreRefusedAndTheShellGoesOn) {
         R"({"command":"nope","args":)" + nested(300000) + "}",
         emitting(nested(100000)),
         emitting(nested(100)),
-        emitting(R"(")" + std::string(70000, 'x') + R"(")"),
+        emitting(R"(")" + std::string(maxMessageBytes, 'x') + R"(")"),
     };
     for (const std::string& message : messages) {
         SCOPED_TRACE(message.substr(0, 80));

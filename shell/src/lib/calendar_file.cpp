@@ -9,12 +9,17 @@
 #include <system_error>
 #include <vector>
 
+#include "shell/src/lib/message.hpp"
+
 namespace zenmora::shell {
 namespace {
 
 constexpr std::array<std::string_view, 3> calendarFileKinds{"all", "tsog", "festivals"};
 constexpr int maxFileNumber = 999;
 constexpr std::size_t maxNesting = 8;
+
+static_assert(maxCalendarFileBytes + maxCalendarFileBytes / 4 < maxMessageBytes,
+              "a calendar file, its line ends escaped, must fit in a page's message");
 
 // The length of the UTF-8 sequence at the start of `text`, or 0 when none starts there (RFC 3629:
 // no overlong forms, no surrogates, nothing above U+10FFFF).

@@ -8,8 +8,9 @@
 
 namespace zenmora::shell {
 
-// A feed of a few years is some hundred kilobytes; this leaves room for decades.
-inline constexpr std::size_t maxCalendarFileBytes = 4 * 1024 * 1024;
+// The page's feed of three years is some hundred kilobytes (in Cyrillic); this leaves room for
+// longer ones, and the message that carries it, its line ends escaped, within the shell's bound on messages.
+inline constexpr std::size_t maxCalendarFileBytes = 384 * 1024;
 
 // The feeds a page may save, by the name of their kind.
 bool isCalendarFileKind(std::string_view kind);

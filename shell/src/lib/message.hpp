@@ -10,8 +10,9 @@
 namespace zenmora::shell {
 
 // The largest message a page may send and the deepest nesting of arrays and objects in it, the
-// message object itself counted. The page's own messages are a few hundred bytes, three levels deep.
-inline constexpr std::size_t maxMessageBytes = 64 * 1024;
+// message object itself counted. The page's own messages are a few hundred bytes, three levels deep,
+// but for a calendar file to save (calendar_file.hpp), some hundred kilobytes.
+inline constexpr std::size_t maxMessageBytes = 512 * 1024;
 inline constexpr int maxMessageDepth = 32;
 
 // A command call as a page sends it: {"command": text, "args": any}.

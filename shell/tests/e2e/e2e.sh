@@ -146,6 +146,7 @@ answers=(
     'autostart after: ok true'
     'save_calendar_file: ok true'
     'save_calendar_file page: error string not a calendar file: the text does not begin with BEGIN:VCALENDAR'
+    'save_calendar_file large: ok true'
     'notification permission granted'
     'notification request granted'
     'set_tray_title: ok null'
@@ -157,11 +158,12 @@ done
 saved=$work/normal/home/Fetched/zenmora-calendar-tsog.ics
 check "xdg-open got each accepted address, the autostart folder and the saved calendar, as its one argument" \
     eval 'diff <(printf "%s\n" "https://example.org/calendar.ics?kind=all" "webcal://example.org/calendar.ics" \
-        "$work/normal/home/.config/autostart" "$saved") "$work/normal/opened.txt"'
+        "$work/normal/home/.config/autostart" "$saved" "${saved%tsog.ics}festivals.ics") "$work/normal/opened.txt"'
 check "the calendar file holds the page's text" grep -qF "SUMMARY:Guru Rinpoche Day" "$saved"
 check "panel: save_calendar_file is refused" \
     wait_for "$log" 'E2E panel save_calendar_file: error string command "save_calendar_file" is not allowed in window "panel"' 10
-check "and nothing else was saved" eval '[[ $(ls "$work/normal/home/Fetched") == zenmora-calendar-tsog.ics ]]'
+check "and nothing else was saved" \
+    eval '[[ $(ls "$work/normal/home/Fetched" | tr "\n" " ") == "zenmora-calendar-festivals.ics zenmora-calendar-tsog.ics " ]]'
 entry=$work/normal/home/.config/autostart/zenmora.desktop
 check "the autostart entry starts this program quietly" \
     grep -qxF "Exec=\"$(readlink -f "$shell_bin")\" --autostart" "$entry"
@@ -172,11 +174,11 @@ check "its texts reach the server as letters, not markup" wait_for "$work/host.l
 
 echo "hostile messages"
 hostile=(
-    'hostile deep args: error the message is longer than 65536 bytes'
-    'hostile deep emit: error the message is longer than 65536 bytes'
+    'hostile deep args: error the message is longer than 524288 bytes'
+    'hostile deep emit: error the message is nested more than 32 levels deep'
     'hostile nested emit: error the message is nested more than 32 levels deep'
     'hostile title with NUL: error string the title holds a control character'
-    'hostile long title: error string the message is longer than 65536 bytes'
+    'hostile long title: error string the message is longer than 524288 bytes'
     'too long a title: error string the title is longer than 128 characters'
     'alive after hostile messages: ok true'
 )

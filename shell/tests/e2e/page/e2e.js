@@ -100,6 +100,10 @@ async function runMain() {
   await report('autostart after', 'autostart_enabled');
   await report('save_calendar_file', 'save_calendar_file', { kind: 'tsog', text: calendarText });
   await report('save_calendar_file page', 'save_calendar_file', { kind: 'all', text: '<html></html>\r\n' });
+  // Larger than the page's own feed of three years in Ukrainian (some 115 kB).
+  const event = 'BEGIN:VEVENT\r\nSUMMARY:Повня — Будда Амітабга · Тибетська дата: ༡༥ 15\r\nEND:VEVENT\r\n';
+  const large = `BEGIN:VCALENDAR\r\n${event.repeat(1500)}END:VCALENDAR\r\n`;
+  await report('save_calendar_file large', 'save_calendar_file', { kind: 'festivals', text: large });
   log(`notification permission ${Notification.permission}`);
   log(`notification request ${await Notification.requestPermission()}`);
   new Notification('Tomorrow', { body: 'Guru Rinpoche day' });
