@@ -43,7 +43,8 @@ void runFeed(const Arguments& args, Output& out) {
         throw UsageError("the first year " + std::to_string(span.fromYear) + " is after the last year " +
                          std::to_string(span.toYear) + " (--from defaults to this year)");
     }
-    out += feed::calendarFeed({kind, span.fromYear, span.toYear, language, args.has("--eclipses"), model::nowMs()});
+    feed::writeCalendarFeed({kind, span.fromYear, span.toYear, language, args.has("--eclipses"), model::nowMs()},
+                            [&out](std::string_view part) { out += part; });
 }
 
 void runNext(const Arguments& args, Output& out) {

@@ -7,7 +7,6 @@
 #include "engine/civil.hpp"
 #include "engine/records.hpp"
 #include "feed/icalendar.hpp"
-#include "feed/iso_text.hpp"
 #include "i18n/format.hpp"
 #include "i18n/translator.hpp"
 #include "model/calendar.hpp"
@@ -18,7 +17,6 @@ namespace zenmora::feed {
 
 namespace {
 
-using detail::isoText;
 using model::Observance;
 
 // The right-hand side of every UID. No host is named: the feed's publisher may be anyone.
@@ -146,24 +144,22 @@ void writeDayEvent(std::string& out, FeedTexts& texts, const FeedDay& day, std::
 
 // Eclipses are moments, not days: a timed event at the peak, which every calendar shows in its
 // user's own zone.
-void writeEclipseEvents(std::string& out, const i18n::Translator& t, int fromYear, int toYear, std::string_view stamp) {
-    for (int year = fromYear; year <= toYear; ++year) {
-        // The table of a year also holds the neighbouring December and January; each eclipse is
-        // written once, with the year of its peak.
-        for (const auto& [iso, eclipse] : model::eclipseTableFor(year, "UTC")) {
-            const auto peak = engine::parseIsoTimestamp(eclipse.peak);
-            if (!peak) continue;
-            const std::int64_t jdn = engine::floorDiv(*peak, engine::kMillisecondsPerDay) + engine::kJdnOfUnixEpoch;
-            if (engine::civilOfJdn(jdn).year != year) continue;
-            appendContentLine(out, "BEGIN:VEVENT");
-            rawProperty(out, "UID", escapeText(dateValue(jdn) + "-" + eclipse.body + "-eclipse" + std::string(kUidDomain)));
-            rawProperty(out, "DTSTAMP", stamp);
-            rawProperty(out, "DTSTART", utcDateTimeValue(*peak));
-            property(out, "SUMMARY", "\u25CD " + i18n::eclipseLabel(t, eclipse));
-            property(out, "DESCRIPTION", i18n::eclipsePeakText(t, eclipse));
-            rawProperty(out, "TRANSP", "TRANSPARENT");
-            appendContentLine(out, "END:VEVENT");
-        }
+void writeEclipseEvents(std::string& out, const i18n::Translator& t, int year, std::string_view stamp) {
+    // The table of a year also holds the neighbouring December and January; each eclipse is
+    // written once, with the year of its peak.
+    for (const auto& [iso, eclipse] : model::eclipseTableFor(year, "UTC")) {
+        const auto peak = engine::parseIsoTimestamp(eclipse.peak);
+        if (!peak) continue;
+        const std::int64_t jdn = engine::floorDiv(*peak, engine::kMillisecondsPerDay) + engine::kJdnOfUnixEpoch;
+        if (engine::civilOfJdn(jdn).year != year) continue;
+        appendContentLine(out, "BEGIN:VEVENT");
+        rawProperty(out, "UID", escapeText(dateValue(jdn) + "-" + eclipse.body + "-eclipse" + std::string(kUidDomain)));
+        rawProperty(out, "DTSTAMP", stamp);
+        rawProperty(out, "DTSTART", utcDateTimeValue(*peak));
+        property(out, "SUMMARY", "\u25CD " + i18n::eclipseLabel(t, eclipse));
+        property(out, "DESCRIPTION", i18n::eclipsePeakText(t, eclipse));
+        rawProperty(out, "TRANSP", "TRANSPARENT");
+        appendContentLine(out, "END:VEVENT");
     }
 }
 
@@ -190,7 +186,7 @@ std::vector<FeedDay> feedDays(std::string_view filter, int fromYear, int toYear)
     std::vector<FeedDay> days;
     days.reserve(static_cast<std::size_t>((last - first + 1) / (filter == model::kFilterAll ? 4 : 12)));
     for (std::int64_t jdn = first; jdn <= last; ++jdn) {
-        FeedDay day{jdn, model::dayFacts(isoText(jdn), {}), {}};
+        FeedDay day{jdn, model::dayFacts(engine::isoOfJdn(jdn), {}), {}};
         for (const auto& observance : model::dayObservances(day.facts)) {
             if (model::observanceMatches(filter, observance)) day.observances.push_back(observance);
         }
@@ -209,13 +205,14 @@ std::string eventUid(const FeedDay& day) {
     return uid;
 }
 
-std::string calendarFeed(const FeedOptions& options) {
+void writeCalendarFeed(const FeedOptions& options, const std::function<void(std::string_view)>& sink) {
+    // Everything that can be refused is refused before the first part goes out.
     const auto t = i18n::makeTranslator(options.language);
-    const auto days = feedDays(options.filter, options.fromYear, options.toYear);
+    requireFilter(options.filter);
+    requireYears(options.fromYear, options.toYear);
     const std::string stamp = utcDateTimeValue(options.stampMs);
 
     std::string out;
-    out.reserve(days.size() * 520 + 1024);
     appendContentLine(out, "BEGIN:VCALENDAR");
     rawProperty(out, "VERSION", "2.0");
     rawProperty(out, "PRODID",
@@ -230,17 +227,27 @@ std::string calendarFeed(const FeedOptions& options) {
 
     FeedTexts texts(t);
     int yearNumber = 0;
-    std::string year;
-    for (const auto& day : days) {
-        if (day.facts.tibetanYear != yearNumber) {
-            year = i18n::yearLabel(t, model::yearAttributesOf(isoText(day.jdn)), {true});
-            yearNumber = day.facts.tibetanYear;
+    std::string yearText;
+    for (int western = options.fromYear; western <= options.toYear; ++western) {
+        for (const auto& day : feedDays(options.filter, western, western)) {
+            if (day.facts.tibetanYear != yearNumber) {
+                yearText = i18n::yearLabel(t, model::yearAttributesOf(engine::isoOfJdn(day.jdn)), {true});
+                yearNumber = day.facts.tibetanYear;
+            }
+            writeDayEvent(out, texts, day, options.filter, yearText, stamp);
         }
-        writeDayEvent(out, texts, day, options.filter, year, stamp);
+        if (options.eclipses) writeEclipseEvents(out, t, western, stamp);
+        sink(out);
+        out.clear();
     }
-    if (options.eclipses) writeEclipseEvents(out, t, options.fromYear, options.toYear, stamp);
     appendContentLine(out, "END:VCALENDAR");
-    return out;
+    sink(out);
+}
+
+std::string calendarFeed(const FeedOptions& options) {
+    std::string document;
+    writeCalendarFeed(options, [&document](std::string_view part) { document += part; });
+    return document;
 }
 
 }  // namespace zenmora::feed

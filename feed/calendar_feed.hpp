@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,5 +50,9 @@ std::string eventUid(const FeedDay& day);
 // The whole document, lines folded and ended by CRLF. Throws as feedDays does, and
 // std::invalid_argument for an unsupported language.
 std::string calendarFeed(const FeedOptions& options);
+
+// The same document in parts, a year's events at a time, so that a feed of centuries never sits
+// whole in memory. Throws before the first part for what calendarFeed refuses.
+void writeCalendarFeed(const FeedOptions& options, const std::function<void(std::string_view)>& sink);
 
 }  // namespace zenmora::feed

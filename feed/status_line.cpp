@@ -5,7 +5,6 @@
 
 #include "engine/civil.hpp"
 #include "engine/records.hpp"
-#include "feed/iso_text.hpp"
 #include "i18n/format.hpp"
 #include "i18n/tray_title.hpp"
 #include "model/calendar.hpp"
@@ -59,7 +58,7 @@ std::optional<PracticeDay> nextPracticeDay(std::string_view today, std::string_v
     // The search stops at the last day the calendar covers rather than failing beyond it.
     const std::int64_t last = std::min(first + kPracticeDaySearchDays - 1, engine::lastSupportedCivilDay());
     for (std::int64_t jdn = first; jdn <= last; ++jdn) {
-        const model::DayFacts facts = model::dayFacts(detail::isoText(jdn), today);
+        const model::DayFacts facts = model::dayFacts(engine::isoOfJdn(jdn), today);
         std::vector<model::Observance> passing;
         for (const auto& observance : model::dayObservances(facts)) {
             if (model::observanceMatches(filter, observance)) passing.push_back(observance);
