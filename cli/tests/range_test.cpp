@@ -15,12 +15,13 @@ struct Edge {
     std::string year, month;  // its Western year and month
     std::string from, to;     // a week of days at that end
     std::vector<std::string> upcoming;  // upcoming days that reach the end
+    std::string beforePracticeDay;      // a day whose next practice day lies in the range
 };
 
 const Edge kEdges[] = {
-    {"0807-01-01", "807", "1", "0807-01-01", "0807-01-07", {"upcoming", "--today", "0807-01-01"}},
+    {"0807-01-01", "807", "1", "0807-01-01", "0807-01-07", {"upcoming", "--today", "0807-01-01"}, "0807-01-01"},
     {"3199-12-31", "3199", "12", "3199-12-25", "3199-12-31",
-     {"upcoming", "--today", "3199-12-01", "--horizon", "1000000", "--limit", "1000"}},
+     {"upcoming", "--today", "3199-12-01", "--horizon", "1000000", "--limit", "1000"}, "3199-12-20"},
 };
 
 // Every command that takes a date or a year, at one end of the range.
@@ -29,6 +30,8 @@ std::vector<std::vector<std::string>> commandsAt(const Edge& e) {
         {"tibetan", e.day},     {"year", e.year},           {"day", e.day},  {"today", "--today", e.day},
         {"days", e.from, e.to}, {"month", e.year, e.month}, {"week", e.day}, e.upcoming,
         {"eclipses", e.year},   {"title", e.day},           {"title", "--today", e.day},
+        {"title", e.day, "--format", "waybar"},             {"next", "--today", e.beforePracticeDay},
+        {"feed", "--from", e.year, "--to", e.year, "--eclipses"},
     };
 }
 
@@ -56,7 +59,7 @@ TEST(CliRange, FirstAndLastDaysThroughEveryCommand) {
             const bool engineOnly = args[0] == "tibetan" || args[0] == "year";
             const bool takesZone = !engineOnly;
             const bool takesLang = !engineOnly && args[0] != "eclipses";
-            const bool hasJson = args[0] != "title";
+            const bool hasJson = args[0] != "title" && args[0] != "feed";
             for (const bool json : {false, true}) {
                 if (json && !hasJson) continue;
                 auto run = args;
@@ -69,7 +72,8 @@ TEST(CliRange, FirstAndLastDaysThroughEveryCommand) {
                 EXPECT_EQ(result.status, 0) << line << "\n" << result.err;
                 EXPECT_EQ(result.err, "") << line;
                 EXPECT_FALSE(result.out.empty()) << line;
-                if (args[0] != "title") {
+                // A title, and the next practice day in words, say the day without its year.
+                if (args[0] != "title" && (args[0] != "next" || json)) {
                     EXPECT_NE(result.out.find(edge.year), std::string::npos) << line;
                 }
                 const auto dates = isoDatesIn(result.out);
