@@ -28,7 +28,15 @@ export function launchChromium() {
 //   refuseAutostart  set_autostart fails and changes nothing
 //   notifications  the notification permission: "granted", "denied" or "default"; posts are
 //                  recorded in window.__zm.notifications
-export function fakeShell({ label, feedBase = null, autostart = false, refuseAutostart = false, notifications = 'granted' }) {
+//   refuseSave     save_calendar_file fails as the shell does without a download folder
+export function fakeShell({
+  label,
+  feedBase = null,
+  autostart = false,
+  refuseAutostart = false,
+  notifications = 'granted',
+  refuseSave = false,
+}) {
   const handlers = new Map();
   const calls = [];
   const posted = [];
@@ -49,6 +57,7 @@ export function fakeShell({ label, feedBase = null, autostart = false, refuseAut
       return Promise.resolve(null);
     },
     'notification|is_permission_granted': () => Promise.resolve(notifications === 'granted'),
+    save_calendar_file: () => (refuseSave ? Promise.reject('there is no download folder') : Promise.resolve(true)),
   };
   window.zenmoraShell = Object.freeze({
     label,

@@ -6,6 +6,7 @@ import { mkdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
+import ICAL from 'ical.js';
 import { fakeShell, launchChromium } from './browser.mjs';
 import { servePage } from './server.mjs';
 
@@ -170,13 +171,37 @@ describe('the settings area', () => {
     await context.close();
   });
 
-  it('without a publisher the feed block shows its heading and the choice only', async () => {
-    const { context, open } = await session();
+  it('without a publisher the feed block saves the chosen feed, made by the page\'s core, as a calendar file', async () => {
+    const { context, open, problems } = await session();
     const page = await open({ label: 'main' });
     const feed = page.locator('.settings-block.feed');
     assert.equal(await feed.locator('.row-heading').innerText(), en['subscribe.heading']);
     assert.equal(await feed.locator('select option').count(), 3);
-    assert.equal(await feed.locator('button').count(), 0);
+    assert.deepEqual(await feed.locator('button').allInnerTexts(), [en['subscribe.saveFile']]);
+    await feed.locator('select').selectOption('tsog');
+    await feed.locator('button').click();
+    await page.waitForFunction(() => window.__zm.calls.some((call) => call.command === 'save_calendar_file'));
+    const [saved] = await invoked(page, 'save_calendar_file');
+    assert.equal(saved.kind, 'tsog');
+    // A real calendar of this year and the next two, in the window's language.
+    const calendar = new ICAL.Component(ICAL.parse(saved.text));
+    assert.equal(calendar.getFirstPropertyValue('x-wr-calname'), en['feed.tsog']);
+    const starts = calendar.getAllSubcomponents('vevent').map((event) => event.getFirstPropertyValue('dtstart').toString());
+    assert.deepEqual([starts[0], starts.at(-1)], ['2025-01-09', '2027-12-22']);
+    assert.equal(await feed.locator('.warn').count(), 0);
+    await feed.screenshot({ path: path.join(out, 'settings-feed-file-en-light.png') });
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  it('says so when the shell cannot save the calendar file', async () => {
+    const { context, open } = await session({ languages: 'uk', colorScheme: 'dark', stored: { 'zm.locale': 'uk' } });
+    const page = await open({ label: 'main', refuseSave: true });
+    const feed = page.locator('.settings-block.feed');
+    await feed.locator('button').click();
+    assert.equal(await feed.locator('.warn').innerText(), uk['subscribe.saveFailed']);
+    assert.equal((await invoked(page, 'save_calendar_file'))[0].kind, 'all');
+    await feed.screenshot({ path: path.join(out, 'settings-feed-file-uk-dark.png') });
     await context.close();
   });
 });

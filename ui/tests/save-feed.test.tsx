@@ -1,7 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act } from 'preact/test-utils';
 import type { ObservanceFilter } from '../core/core';
-import { SaveFeedButton } from '../src/components/SaveFeedButton';
+import { FeedBlock } from '../src/settings/FeedBlock';
+import { SaveFeedFile } from '../src/settings/SaveFeedFile';
 import { makeFakeCore, type FakeCore } from './fake-core';
 import { deferred, installFakeShell, removeShell, type FakeShell } from './fake-shell';
 import { flush, mount } from './render';
@@ -25,7 +26,7 @@ describe('save as calendar file', () => {
   });
 
   function button(kind: ObservanceFilter = 'tsog') {
-    const mounted = mount(core, <SaveFeedButton kind={kind} />);
+    const mounted = mount(core, <SaveFeedFile feed={kind} />);
     unmount = mounted.unmount;
     return mounted.host;
   }
@@ -92,6 +93,31 @@ describe('save as calendar file', () => {
     core.calendarFeed = ({ kind, locale }) => `BEGIN:VCALENDAR\r\nX:${locale}${kind}\r\nEND:VCALENDAR\r\n`;
     await press(host);
     expect(host.querySelector('.warn')).toBeNull();
+  });
+
+  it('stands in the feed block for the subscription buttons when the build names no publisher', async () => {
+    shell.answer = async () => true;
+    const mounted = mount(core, <FeedBlock />);
+    unmount = mounted.unmount;
+    const block = mounted.host.querySelector('.settings-block.feed')!;
+    expect([...block.querySelectorAll('button')].map((b) => b.textContent)).toEqual(['en:subscribe.saveFile']);
+    const select = block.querySelector('select')!;
+    act(() => {
+      select.value = 'festivals';
+      select.dispatchEvent(new Event('change'));
+    });
+    await press(mounted.host);
+    expect(shell.calls.flatMap((call) => (call.kind === 'invoke' ? [(call.args as { kind: string }).kind] : []))).toEqual([
+      'festivals',
+    ]);
+  });
+
+  it('is not offered beside a publisher', () => {
+    (shell as { feedBase?: string }).feedBase = 'https://calendar.example.org';
+    const mounted = mount(core, <FeedBlock />);
+    unmount = mounted.unmount;
+    const texts = [...mounted.host.querySelectorAll('button')].map((b) => b.textContent);
+    expect(texts).toEqual(['en:subscribe.apple', 'en:subscribe.google', 'en:subscribe.copy']);
   });
 
   it('takes only true for saved', async () => {
