@@ -197,9 +197,28 @@ function paramsOf(params?: Params): Params {
   return params ?? {};
 }
 
+// Texts kept at most: far more than the views ask for (month and weekday names, observance
+// titles, countdowns), so that a long session cannot grow the store without end.
+const TEXTS_KEPT = 4096;
+
 export function wrapCore(raw: RawCore): Core {
   const call = <T>(name: string, ...args: unknown[]): T =>
     read<T>((raw[name] as (...a: unknown[]) => string)(...args));
+
+  // A text of the catalogs depends on nothing but its language and arguments: the catalogs are
+  // built into the core. A view draws the same month names, weekday initials and observance
+  // titles hundreds of times, and each crossing into the core costs more than the text, so each
+  // text is asked for once. Records are never kept: they follow today and the time zone.
+  const texts = new Map<string, unknown>();
+  const remember = <T>(key: string, make: () => T): T => {
+    if (texts.has(key)) return texts.get(key) as T;
+    const value = make();
+    if (texts.size >= TEXTS_KEPT) texts.clear();
+    texts.set(key, value !== null && typeof value === 'object' ? Object.freeze(value) : value);
+    return value;
+  };
+  const text = <T>(name: string, ...args: (string | number | boolean)[]): T =>
+    remember(`${name}\u0000${args.join('\u0000')}`, () => call<T>(name, ...args));
 
   const translators = new Map<LanguageCode, Translator>();
   const makeTranslator = (code: LanguageCode): Translator => {
@@ -208,9 +227,13 @@ export function wrapCore(raw: RawCore): Core {
       call<boolean>('checkLocale', code);
       translator = Object.freeze({
         locale: code,
-        t: (key: string, params?: Params) => call<string>('t', code, key, paramsOf(params), params !== undefined),
+        // With parameters a text is made afresh; without, it keeps its placeholders and is kept.
+        t: (key: string, params?: Params) =>
+          params === undefined
+            ? remember(`t\u0000${code}\u0000${key}`, () => call<string>('t', code, key, {}, false))
+            : call<string>('t', code, key, paramsOf(params), true),
         plural: (key: string, n: number, params?: Params) => call<string>('plural', code, key, n, paramsOf(params)),
-        has: (key: string) => call<boolean>('has', code, key),
+        has: (key: string) => text<boolean>('has', code, key),
       });
       translators.set(code, translator);
     }
@@ -256,30 +279,30 @@ export function wrapCore(raw: RawCore): Core {
     missingKeys: (code) => call('missingKeys', code),
     completeness: (code) => call('completeness', code),
 
-    monthNominative: (t, month) => call('monthNominative', t.locale, month),
-    monthShort: (t, month) => call('monthShort', t.locale, month),
-    monthForDate: (t, month) => call('monthForDate', t.locale, month),
+    monthNominative: (t, month) => text('monthNominative', t.locale, month),
+    monthShort: (t, month) => text('monthShort', t.locale, month),
+    monthForDate: (t, month) => text('monthForDate', t.locale, month),
     formatDate: (t, day, options = {}) => call('formatDate', t.locale, day, !!options.short, !!options.year),
-    weekdayLong: (t, weekday) => call('weekdayLong', t.locale, weekday),
-    weekdayShort: (t, weekday) => call('weekdayShort', t.locale, weekday),
-    weekdayInitial: (t, weekday) => call('weekdayInitial', t.locale, weekday),
-    tibetanWeekday: (t, weekday) => call('tibetanWeekday', t.locale, weekday),
-    tibetanWeekdayScript: (weekday) => call('tibetanWeekdayScript', weekday),
-    tibetanNumerals: (n) => call('tibetanNumerals', n),
-    tibetanMonthName: (t, month) => call('tibetanMonthName', t.locale, month),
-    tibetanMonthOrdinal: (t, month) => call('tibetanMonthOrdinal', t.locale, month),
+    weekdayLong: (t, weekday) => text('weekdayLong', t.locale, weekday),
+    weekdayShort: (t, weekday) => text('weekdayShort', t.locale, weekday),
+    weekdayInitial: (t, weekday) => text('weekdayInitial', t.locale, weekday),
+    tibetanWeekday: (t, weekday) => text('tibetanWeekday', t.locale, weekday),
+    tibetanWeekdayScript: (weekday) => text('tibetanWeekdayScript', weekday),
+    tibetanNumerals: (n) => text('tibetanNumerals', n),
+    tibetanMonthName: (t, month) => text('tibetanMonthName', t.locale, month),
+    tibetanMonthOrdinal: (t, month) => text('tibetanMonthOrdinal', t.locale, month),
     yearLabel: (t, attributes, options = {}) =>
       call('yearLabel', t.locale, attributes.element ?? '', attributes.animal ?? '', attributes.number, !!options.number),
-    moonPhaseText: (t, phase) => call('moonPhaseText', t.locale, phase),
-    eclipseLabel: (t, eclipse) => call('eclipseLabel', t.locale, eclipse.body, eclipse.kind),
+    moonPhaseText: (t, phase) => text('moonPhaseText', t.locale, phase),
+    eclipseLabel: (t, eclipse) => text('eclipseLabel', t.locale, eclipse.body, eclipse.kind),
     eclipsePeakText: (t, eclipse) => call('eclipsePeakText', t.locale, eclipse.peak),
-    haircutReading: (t, haircut) => call('haircutReading', t.locale, haircut.day, haircut.favourable),
-    haircutVerdict: (t, haircut) => call('haircutVerdict', t.locale, haircut.day, haircut.favourable),
-    observanceTitle: (t, o) => call('observanceTitle', t.locale, o.key, o.kind),
-    observanceNote: (t, o) => call('observanceNote', t.locale, o.key, o.kind),
-    observanceDetail: (t, o) => call('observanceDetail', t.locale, o.key, o.kind),
-    observanceShortTitle: (t, o) => call('observanceShortTitle', t.locale, o.key, o.kind),
-    countdownText: (t, days) => call('countdownText', t.locale, days),
+    haircutReading: (t, haircut) => text('haircutReading', t.locale, haircut.day, haircut.favourable),
+    haircutVerdict: (t, haircut) => text('haircutVerdict', t.locale, haircut.day, haircut.favourable),
+    observanceTitle: (t, o) => text('observanceTitle', t.locale, o.key, o.kind),
+    observanceNote: (t, o) => text('observanceNote', t.locale, o.key, o.kind),
+    observanceDetail: (t, o) => text('observanceDetail', t.locale, o.key, o.kind),
+    observanceShortTitle: (t, o) => text('observanceShortTitle', t.locale, o.key, o.kind),
+    countdownText: (t, days) => text('countdownText', t.locale, days),
     daysBetween: (from, to) => call('daysBetween', from, to),
     trayTitle: (record, t) =>
       call('trayTitle', t.locale, record.tibetanDay, record.observances.map((o) => [o.key, o.kind])),

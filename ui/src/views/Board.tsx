@@ -41,7 +41,7 @@ export function Board({ today, view, shown, choose, step, backToCurrent, openMon
       <WelcomeCard />
       {/* The update banner of the update service sits here, between the welcome card and the search. */}
       <SearchBox today={today} open={open} />
-      <TodayCard />
+      <TodayCard today={today} />
       <NavigationHead
         view={view}
         shown={shown}

@@ -36,7 +36,7 @@ export function GridView({ days, open }: { days: DayRecord[]; open(iso: IsoDate)
           ))}
           {blanks(leading, 'lead')}
           {days.map((day) => (
-            <button type="button" class={cellClass(day)} key={day.iso} data-iso={day.iso} title={titlesOf(core, t, day)} onClick={() => open(day.iso)}>
+            <button type="button" class={cellClass(day)} key={day.westernDay} data-iso={day.iso} title={titlesOf(core, t, day)} onClick={() => open(day.iso)}>
               <span class="w nums">{day.westernDay}</span>
               <span class="under">
                 <span class="t nums">

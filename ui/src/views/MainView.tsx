@@ -2,7 +2,7 @@
 // one day in its place. It holds what is shown (the view, the shown month and year, the week's
 // anchor, the open day), the window-wide keys and the "open-day" event from the panel, and runs
 // the evening reminder.
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
 import type { IsoDate } from '../../core/core';
 import { listen, send } from '../bridge';
 import { useToday } from '../clock';
@@ -50,15 +50,25 @@ export function MainView() {
 
   // The drawer opens at its top and the board comes back at its own (where the list then finds
   // today); a step from day to day keeps the place, so the day buttons stay under the pointer.
-  const openAt = (day: IsoDate | null) => {
+  // The same function at every drawing, so that the board's parts that take it (the search, the
+  // views' days) are not drawn again when only the view or the shown month changes.
+  const openAt = useCallback((day: IsoDate | null) => {
     if (scroll.current) scroll.current.scrollTop = 0;
     setOpenDay(day);
-  };
+  }, []);
 
-  const choose = (next: ViewName) => {
+  const choose = useCallback((next: ViewName) => {
     setView(next);
     writeStored(VIEW_KEY, next);
-  };
+  }, []);
+
+  const openMonth = useCallback(
+    (month: number) => {
+      setShown((before) => ({ ...before, month }));
+      choose('list');
+    },
+    [choose],
+  );
 
   const step = (by: -1 | 1) => {
     if (openDay !== null) {
@@ -120,10 +130,7 @@ export function MainView() {
             choose={choose}
             step={step}
             backToCurrent={() => setShown(currentShown(core, today))}
-            openMonth={(month) => {
-              setShown((before) => ({ ...before, month }));
-              choose('list');
-            }}
+            openMonth={openMonth}
             open={openAt}
             scroll={scroll}
           />

@@ -1,6 +1,7 @@
 // The head above the calendar views (arrows, the shown period's title and its Tibetan year), the
 // view tabs and the link back to the period that holds today.
 import type { IsoDate } from '../../core/core';
+import { pure } from '../components/pure';
 import { useCore } from '../core-context';
 import { useLocale } from '../locale';
 import { subtitleDay, VIEWS, type Shown, type ViewDays, type ViewName } from './navigation';
@@ -67,7 +68,7 @@ export function NavigationHead({ view, shown, days, today, canStep, step }: Head
   );
 }
 
-export function Tabs({ view, choose }: { view: ViewName; choose(view: ViewName): void }) {
+export const Tabs = pure(function Tabs({ view, choose }: { view: ViewName; choose(view: ViewName): void }) {
   const { t } = useLocale();
   return (
     <div class="tabs">
@@ -85,7 +86,7 @@ export function Tabs({ view, choose }: { view: ViewName; choose(view: ViewName):
       ))}
     </div>
   );
-}
+});
 
 export function BackToCurrent({ onClick }: { onClick(): void }) {
   const { t } = useLocale();

@@ -1,6 +1,7 @@
 // The search over the coming festivals and practice days, by their titles in the window's language.
 import { useEffect, useMemo, useState } from 'preact/hooks';
 import type { IsoDate } from '../../core/core';
+import { pure } from '../components/pure';
 import { useCore } from '../core-context';
 import { useLocale } from '../locale';
 
@@ -23,7 +24,7 @@ interface Index {
   entries: Entry[];
 }
 
-export function SearchBox({ today, open }: { today: IsoDate; open(iso: IsoDate): void }) {
+export const SearchBox = pure(function SearchBox({ today, open }: { today: IsoDate; open(iso: IsoDate): void }) {
   const core = useCore();
   const { t } = useLocale();
   const [text, setText] = useState('');
@@ -103,4 +104,4 @@ export function SearchBox({ today, open }: { today: IsoDate; open(iso: IsoDate):
       )}
     </div>
   );
-}
+});

@@ -1,9 +1,13 @@
 // The main window's card for today.
+import type { IsoDate } from '../../core/core';
+import { pure } from '../components/pure';
 import { useCore } from '../core-context';
 import { Reportable } from '../components/Reportable';
 import { useLocale } from '../locale';
 
-export function TodayCard() {
+// Drawn again when the today clock reports a new date (or the language changes), not with every
+// change of the board around it.
+export const TodayCard = pure(function TodayCard(_: { today: IsoDate }) {
   const core = useCore();
   const { t } = useLocale();
   const day = core.todayRecord();
@@ -34,4 +38,4 @@ export function TodayCard() {
       )}
     </section>
   );
-}
+});

@@ -1,11 +1,12 @@
 // The first words a new user reads in the main window, until they dismiss them for good.
 import { useState } from 'preact/hooks';
+import { pure } from '../components/pure';
 import { useLocale } from '../locale';
 import { readStored, writeStored } from '../storage';
 
 export const WELCOMED_KEY = 'zm.welcomed';
 
-export function WelcomeCard() {
+export const WelcomeCard = pure(function WelcomeCard() {
   const { t } = useLocale();
   const [shown, setShown] = useState(() => readStored(WELCOMED_KEY) !== 'yes');
   if (!shown) return null;
@@ -26,4 +27,4 @@ export function WelcomeCard() {
       </button>
     </section>
   );
-}
+});

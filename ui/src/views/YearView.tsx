@@ -40,7 +40,7 @@ function MiniMonth({ days, open, openMonth }: MiniProps) {
         {days.map((day) => (
           <button
             type="button"
-            key={day.iso}
+            key={day.westernDay}
             class={dayClass(day)}
             data-iso={day.iso}
             title={titlesOf(core, t, day)}
@@ -73,7 +73,7 @@ export function YearView({ months, open, openMonth }: { months: DayRecord[][]; o
     <>
       <div class="year">
         {months.map((days) => (
-          <MiniMonth key={days[0].iso} days={days} open={open} openMonth={openMonth} />
+          <MiniMonth key={days[0].westernMonth} days={days} open={open} openMonth={openMonth} />
         ))}
       </div>
       <p class="year-legend">{t.t('year.legend')}</p>
