@@ -1,14 +1,13 @@
 // The main window's board: everything above and around the chosen calendar view. It is made
 // afresh each time the day drawer closes, so the search starts empty and the list finds today.
 import type { RefObject } from 'preact';
-import { useMemo } from 'preact/hooks';
 import type { IsoDate } from '../../core/core';
 import { useCore } from '../core-context';
 import { Settings } from '../settings/Settings';
 import { GridView } from './GridView';
 import { ListView } from './ListView';
 import { BackToCurrent, NavigationHead, Tabs } from './NavigationHead';
-import { navigate, showsCurrent, viewDays, type Shown, type ViewName } from './navigation';
+import { navigate, showsCurrent, useViewDays, type Shown, type ViewName } from './navigation';
 import { SearchBox } from './SearchBox';
 import { TodayCard } from './TodayCard';
 import { UpcomingView } from './UpcomingView';
@@ -32,9 +31,8 @@ interface Props {
 
 export function Board({ today, view, shown, choose, step, backToCurrent, openMonth, open, scroll }: Props) {
   const core = useCore();
-  // Asked of the core once per change of what is shown (or of the day, which moves the marks of
-  // today), not at every drawing.
-  const days = useMemo(() => viewDays(core, view, shown), [core, view, shown, today]);
+  // Asked of the core once per period shown (and again when the day changes), not at every drawing.
+  const days = useViewDays(core, view, shown, today);
 
   return (
     <div class="board">

@@ -1,8 +1,10 @@
 // The month as a grid, weeks from Monday, with the month's practice days listed under it.
+import { useMemo } from 'preact/hooks';
 import type { DayRecord, IsoDate } from '../../core/core';
 import { Card } from '../components/Card';
 import { DayRow } from '../components/DayRow';
 import { isFestivalDay, MONDAY_FIRST, mondayColumn, titlesOf } from '../components/observances';
+import { openPressedDay } from '../components/pressedDay';
 import { useCore } from '../core-context';
 import { useLocale } from '../locale';
 
@@ -24,10 +26,11 @@ export function GridView({ days, open }: { days: DayRecord[]; open(iso: IsoDate)
   // The Tibetan months the days belong to, by number, in order of first appearance: a leap month
   // and its main month share a number and are named once.
   const tibetanMonths = [...new Set(days.map((day) => day.tibetanMonth))];
+  const openDay = useMemo(() => openPressedDay(open), [open]);
   return (
     <>
       <Card>
-        <div class="grid">
+        <div class="grid" onClick={openDay}>
           {MONDAY_FIRST.map((weekday) => (
             <div class="h" key={`h-${weekday}`}>
               {core.weekdayShort(t, weekday)}
@@ -36,7 +39,7 @@ export function GridView({ days, open }: { days: DayRecord[]; open(iso: IsoDate)
           ))}
           {blanks(leading, 'lead')}
           {days.map((day) => (
-            <button type="button" class={cellClass(day)} key={day.westernDay} data-iso={day.iso} title={titlesOf(core, t, day)} onClick={() => open(day.iso)}>
+            <button type="button" class={cellClass(day)} key={day.westernDay} data-iso={day.iso} title={titlesOf(core, t, day)}>
               <span class="w nums">{day.westernDay}</span>
               <span class="under">
                 <span class="t nums">

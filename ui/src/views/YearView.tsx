@@ -1,6 +1,8 @@
 // The shown year at a glance: twelve small months with their festivals listed under each.
+import { useMemo } from 'preact/hooks';
 import type { DayRecord, IsoDate } from '../../core/core';
 import { isFestival, isFestivalDay, MONDAY_FIRST, mondayColumn, titlesOf } from '../components/observances';
+import { openPressedDay } from '../components/pressedDay';
 import { useCore } from '../core-context';
 import { useLocale } from '../locale';
 
@@ -21,6 +23,7 @@ function MiniMonth({ days, open, openMonth }: MiniProps) {
   const { t } = useLocale();
   const month = days[0].westernMonth;
   const festivals = days.filter(isFestivalDay);
+  const openDay = useMemo(() => openPressedDay(open), [open]);
   return (
     <div class="mini" data-month={month}>
       <h3>
@@ -28,7 +31,7 @@ function MiniMonth({ days, open, openMonth }: MiniProps) {
           {core.monthNominative(t, month)}
         </button>
       </h3>
-      <div class="g">
+      <div class="g" onClick={openDay}>
         {MONDAY_FIRST.map((weekday) => (
           <span class="initial" key={`i-${weekday}`}>
             {core.weekdayInitial(t, weekday)}
@@ -44,18 +47,17 @@ function MiniMonth({ days, open, openMonth }: MiniProps) {
             class={dayClass(day)}
             data-iso={day.iso}
             title={titlesOf(core, t, day)}
-            onClick={() => open(day.iso)}
           >
             {day.westernDay}
           </button>
         ))}
       </div>
       {festivals.length > 0 && (
-        <ul class="mini-festivals">
+        <ul class="mini-festivals" onClick={openDay}>
           {festivals.flatMap((day) =>
             day.observances.filter(isFestival).map((observance) => (
               <li key={`${day.iso}-${observance.key}`}>
-                <button type="button" data-iso={day.iso} onClick={() => open(day.iso)}>
+                <button type="button" data-iso={day.iso}>
                   <span class="nums">{day.westernDay}</span> {core.observanceTitle(t, observance)}
                 </button>
               </li>

@@ -1,6 +1,7 @@
 // What the main window shows and how it moves: the five views, the stored choice among them, the
 // shown month and year and the week's anchor. Every step through time is the core's (shiftMonth,
 // shiftDay), so the views never leave the years the calendar covers.
+import { useMemo, useRef } from 'preact/hooks';
 import type { Core, DayRecord, IsoDate } from '../../core/core';
 
 export const VIEWS = ['grid', 'list', 'week', 'upcoming', 'year'] as const;
@@ -80,6 +81,43 @@ export type ViewDays =
 
 export const UPCOMING_LIMIT = 14;
 export const UPCOMING_HORIZON_DAYS = 240;
+
+// The records of the periods shown lately on one board, kept while the core and today stay (today
+// moves the marks of today), so that going back to a view or a month asks the core nothing.
+const PERIODS_KEPT = 8;
+
+function periodKey(view: ViewName, shown: Shown): string {
+  switch (view) {
+    case 'grid':
+    case 'list':
+      return `month ${shown.year} ${shown.month}`;
+    case 'week':
+      return `week ${shown.anchor}`;
+    case 'upcoming':
+      return 'upcoming';
+    case 'year':
+      return `year ${shown.year}`;
+  }
+}
+
+export function useViewDays(core: Core, view: ViewName, shown: Shown, today: IsoDate): ViewDays {
+  const kept = useRef<{ core: Core; today: IsoDate; periods: Map<string, ViewDays> } | null>(null);
+  return useMemo(() => {
+    if (kept.current?.core !== core || kept.current.today !== today) kept.current = { core, today, periods: new Map() };
+    const periods = kept.current.periods;
+    const key = periodKey(view, shown);
+    const found = periods.get(key);
+    periods.delete(key);
+    const days = found ?? viewDays(core, view, shown);
+    if (periods.size >= PERIODS_KEPT) periods.delete(periods.keys().next().value as string);
+    periods.set(key, days);
+    // The grid and the list show the same month's records.
+    if ((view === 'grid' || view === 'list') && days.view !== view && (days.view === 'grid' || days.view === 'list')) {
+      return { view, days: days.days };
+    }
+    return days;
+  }, [core, view, shown, today]);
+}
 
 export function viewDays(core: Core, view: ViewName, shown: Shown): ViewDays {
   switch (view) {
