@@ -9,8 +9,11 @@ import { LanguageRow } from './LanguageRow';
 import { ReminderBlock } from './ReminderBlock';
 import { ReportsLine } from './ReportsLine';
 import { UpdateStatus } from './UpdateStatus';
+import { pure } from '../components/pure';
 
-export function Settings() {
+// Drawn with the board's first drawing only: a step through the calendar or a change of view
+// changes nothing here, and each part follows its own state.
+export const Settings = pure(function Settings() {
   return (
     <footer class="foot-note">
       <LanguageRow />
@@ -23,4 +26,4 @@ export function Settings() {
       <UpdateStatus />
     </footer>
   );
-}
+});
