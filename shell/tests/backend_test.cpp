@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <memory>
 
 #include "shell/src/linux/bridge_script.hpp"
 #include "shell/src/linux/colour_scheme.hpp"
@@ -187,8 +188,8 @@ TEST(StatusItemPress, APointBecomesTheIconRectangleAroundIt) {
 
 TEST(BridgeScript, MarksOnlyTheWindowWhoseTitleBarTheDesktopDraws) {
     const std::string marker = "document.documentElement.dataset.titlebar = 'system'";
-    const std::string main = bridgeScript(WindowLabel::main, true);
-    const std::string panel = bridgeScript(WindowLabel::panel, true);
+    const std::string main = bridgeScript(WindowLabel::main);
+    const std::string panel = bridgeScript(WindowLabel::panel);
     ASSERT_NE(main.find(marker), std::string::npos);
     EXPECT_NE(main.find("if (true && document.documentElement)"), std::string::npos);
     EXPECT_NE(panel.find("if (false && document.documentElement)"), std::string::npos);
@@ -207,6 +208,50 @@ TEST(Notifications, TextReachesTheServerAsLettersNotMarkup) {
         SCOPED_TRACE(text);
         EXPECT_EQ(notificationMarkup(text), markup);
     }
+}
+
+// Runs the default main context until `done` holds, for at most ten seconds of idle waiting.
+template <typename Condition>
+bool iterateUntil(Condition done) {
+    const gint64 deadline = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
+    while (!done()) {
+        if (g_get_monotonic_time() > deadline) return false;
+        g_main_context_iteration(nullptr, FALSE);
+        g_usleep(1000);
+    }
+    return true;
+}
+
+TEST(Notifications, FollowTheServerThatComesAndGoes) {
+    // A private bus of its own: the server of this test is the only one there.
+    GTestDBus* raw = g_test_dbus_new(G_TEST_DBUS_NONE);
+    std::unique_ptr<GTestDBus, void (*)(GTestDBus*)> testBus{raw, [](GTestDBus* bus) {
+                                                                   g_test_dbus_down(bus);
+                                                                   g_object_unref(bus);
+                                                               }};
+    g_test_dbus_up(testBus.get());
+    const char* address = g_test_dbus_get_bus_address(testBus.get());
+    ASSERT_NE(address, nullptr);
+    const auto connect = [address] {
+        return GObjectPtr<GDBusConnection>{g_dbus_connection_new_for_address_sync(
+            address, static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                       G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, nullptr)};
+    };
+    auto appBus = connect();
+    auto serverBus = connect();
+    ASSERT_TRUE(appBus && serverBus);
+
+    DesktopNotifications notifications{appBus.get()};
+    EXPECT_FALSE(notifications.available()) << "no server yet";
+
+    // The server starts after the application, as it often does at login.
+    const guint owner = g_bus_own_name_on_connection(serverBus.get(), "org.freedesktop.Notifications",
+                                                     G_BUS_NAME_OWNER_FLAGS_NONE, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(iterateUntil([&] { return notifications.available(); })) << "the server that came is not seen";
+
+    g_bus_unown_name(owner);
+    EXPECT_TRUE(iterateUntil([&] { return !notifications.available(); })) << "the server that went is still seen";
 }
 
 TEST(WorkArea, EachMonitorLosesOnlyTheStrutsThatReachIntoIt) {
@@ -255,13 +300,16 @@ TEST(WorkArea, EachMonitorLosesOnlyTheStrutsThatReachIntoIt) {
     EXPECT_EQ(area.width, 1920);
 }
 
-TEST(BridgeScript, CarriesTheLabelAndThePermission) {
-    const std::string panel = bridgeScript(WindowLabel::panel, false);
+TEST(BridgeScript, CarriesTheLabelAndNoPermissionFixedAtLoad) {
+    const std::string panel = bridgeScript(WindowLabel::panel);
     EXPECT_NE(panel.find("const label = 'panel';"), std::string::npos);
-    EXPECT_NE(panel.find("let permission = 'denied';"), std::string::npos);
-    const std::string main = bridgeScript(WindowLabel::main, true);
+    const std::string main = bridgeScript(WindowLabel::main);
     EXPECT_NE(main.find("const label = 'main';"), std::string::npos);
-    EXPECT_NE(main.find("let permission = 'granted';"), std::string::npos);
+    // A notification server may start after the page has loaded, or go away: the page asks the
+    // shell each time and posts every notification through it.
+    EXPECT_EQ(main.find("let permission"), std::string::npos);
+    EXPECT_NE(main.find("return 'default';"), std::string::npos);
+    EXPECT_EQ(main.find("if (permission === 'granted')"), std::string::npos);
 }
 
 TEST(BridgeScript, CarriesTheFeedBaseAsALiteralOrNull) {
@@ -277,8 +325,8 @@ TEST(BridgeScript, CarriesTheFeedBaseAsALiteralOrNull) {
         {"https://x.example/\u2028", R"(const feedBase = "https://x.example/\u2028";)"},
     };
     for (const auto& c : cases)
-        EXPECT_NE(bridgeScript(WindowLabel::main, true, c.base).find(c.literal), std::string::npos) << c.base;
-    EXPECT_NE(bridgeScript(WindowLabel::main, true).find("Object.freeze({ label, feedBase,"), std::string::npos);
+        EXPECT_NE(bridgeScript(WindowLabel::main, c.base).find(c.literal), std::string::npos) << c.base;
+    EXPECT_NE(bridgeScript(WindowLabel::main).find("Object.freeze({ label, feedBase,"), std::string::npos);
 }
 
 }  // namespace

@@ -273,6 +273,20 @@ describe('the evening reminder check', () => {
     expect(posted).toHaveLength(1);
   });
 
+  it('asks the shell afresh at every check, so a notification server that starts later is heard', async () => {
+    localStorage.setItem(NOTIFY_KEY, on());
+    permission = 'default';
+    let serverThere = false;
+    shell.answer = async (command) => command === 'notification|is_permission_granted' && serverThere;
+    await start('2025-03-08T20:00:00Z');
+    expect(posted).toEqual([]);
+    expect(localStorage.getItem(NOTIFY_SENT_KEY)).toBeNull();
+    serverThere = true;
+    act(() => void vi.advanceTimersByTime(REMINDER_CHECK_MS));
+    await flush();
+    expect(posted).toHaveLength(1);
+  });
+
   it('runs only inside the shell', async () => {
     removeShell();
     localStorage.setItem(NOTIFY_KEY, on());

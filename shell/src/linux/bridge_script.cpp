@@ -23,7 +23,6 @@ constexpr const char* script = R"js((() => {
   const post = channel.postMessage.bind(channel);
   const label = '@LABEL@';
   const feedBase = @FEED_BASE@;
-  let permission = '@PERMISSION@';
 
   const errorText = (error) => (typeof error === 'string' ? error : String((error && error.message) || error));
 
@@ -72,6 +71,10 @@ constexpr const char* script = R"js((() => {
     };
   }
 
+  // The desktop keeps no decision per application: notifications can be shown while a notification
+  // server is on the session bus, and servers come and go (one started at login after Zenmora, one
+  // restarted). So the page's own permission stays undecided, the page asks the shell each time,
+  // and every notification goes to the shell, which drops it while no server is there.
   class Notification {
     constructor(title, options) {
       if (new.target === undefined) throw new TypeError("Failed to construct 'Notification': use 'new'");
@@ -81,20 +84,19 @@ constexpr const char* script = R"js((() => {
       this.onshow = null;
       this.onerror = null;
       this.onclose = null;
-      if (permission === 'granted')
-        invoke('notification|notify', { title: this.title, body: this.body }).catch(() => {});
+      invoke('notification|notify', { title: this.title, body: this.body }).catch(() => {});
     }
     close() {}
     addEventListener() {}
     removeEventListener() {}
     static get permission() {
-      return permission;
+      return 'default';
     }
     static requestPermission(callback) {
       return invoke('notification|request_permission')
         .catch(() => 'denied')
         .then((answer) => {
-          permission = answer === 'granted' ? 'granted' : 'denied';
+          const permission = answer === 'granted' ? 'granted' : 'denied';
           if (typeof callback === 'function') callback(permission);
           return permission;
         });
@@ -116,14 +118,13 @@ void replace(std::string& text, const std::string& placeholder, std::string_view
 
 }  // namespace
 
-std::string bridgeScript(WindowLabel label, bool notificationsGranted, std::string_view feedBase) {
+std::string bridgeScript(WindowLabel label, std::string_view feedBase) {
     std::string text = script;
     replace(text, "@LABEL@", labelName(label));
     // A JSON text with every non-ASCII and control character escaped is a JavaScript literal that
     // no value can break out of.
     const nlohmann::json base = feedBase.empty() ? nlohmann::json{} : nlohmann::json(std::string{feedBase});
     replace(text, "@FEED_BASE@", base.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace));
-    replace(text, "@PERMISSION@", notificationsGranted ? "granted" : "denied");
     replace(text, "@SYSTEM_TITLEBAR@", windowDefinition(label).decorated ? "true" : "false");
     return text;
 }

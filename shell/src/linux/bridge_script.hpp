@@ -18,6 +18,6 @@ extern const std::string_view builtFeedBase;
 // scripts run, and marks the page of a window whose title bar the desktop draws with
 // data-titlebar="system" on its root element. `feedBase` becomes zenmoraShell.feedBase (null when
 // empty).
-std::string bridgeScript(WindowLabel label, bool notificationsGranted, std::string_view feedBase = builtFeedBase);
+std::string bridgeScript(WindowLabel label, std::string_view feedBase = builtFeedBase);
 
 }  // namespace zenmora::shell::linux_backend

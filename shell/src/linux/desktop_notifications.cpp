@@ -34,13 +34,36 @@ std::string notificationMarkup(std::string_view text) {
     return markup;
 }
 
-bool DesktopNotifications::available() const {
-    if (!bus_) return false;
+DesktopNotifications::DesktopNotifications(GDBusConnection* bus)
+    : bus_{bus ? G_DBUS_CONNECTION(g_object_ref(bus)) : nullptr} {
+    if (!bus_) return;
+    // The watch's first word comes from the event loop; until then the bus's present answer holds.
     if (GVariantPtr owned = callBus(bus_.get(), "NameHasOwner", g_variant_new("(s)", serviceName), "(b)")) {
         gboolean hasOwner = FALSE;
         g_variant_get(owned.get(), "(b)", &hasOwner);
-        if (hasOwner) return true;
+        owned_ = hasOwner != FALSE;
     }
+    // No auto-start: a server that can be started is found among the activatable names instead, and
+    // watching must not start one.
+    watch_ = g_bus_watch_name_on_connection(bus_.get(), serviceName, G_BUS_NAME_WATCHER_FLAGS_NONE, &nameAppeared,
+                                            &nameVanished, this, nullptr);
+}
+
+DesktopNotifications::~DesktopNotifications() {
+    if (watch_ != 0) g_bus_unwatch_name(watch_);
+}
+
+void DesktopNotifications::nameAppeared(GDBusConnection*, const gchar*, const gchar*, gpointer self) {
+    static_cast<DesktopNotifications*>(self)->owned_ = true;
+}
+
+void DesktopNotifications::nameVanished(GDBusConnection*, const gchar*, gpointer self) {
+    static_cast<DesktopNotifications*>(self)->owned_ = false;
+}
+
+bool DesktopNotifications::available() const {
+    if (!bus_) return false;
+    if (owned_) return true;
     GVariantPtr activatable = callBus(bus_.get(), "ListActivatableNames", nullptr, "(as)");
     if (!activatable) return false;
     GVariantIter* names = nullptr;

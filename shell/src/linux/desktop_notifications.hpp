@@ -2,6 +2,7 @@
 
 #include <gio/gio.h>
 
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -14,18 +15,29 @@ namespace zenmora::shell::linux_backend {
 // "<img src=file:///…>" must reach them as letters, never as a tag.
 std::string notificationMarkup(std::string_view text);
 
-// The desktop's notification service, org.freedesktop.Notifications on the session bus.
+// The desktop's notification service, org.freedesktop.Notifications on the session bus. At login
+// the server often starts after Zenmora (both autostarted), and it may go away and come back: the
+// name's owner is watched for as long as the service lives, so every answer is today's.
 class DesktopNotifications {
 public:
-    explicit DesktopNotifications(GDBusConnection* bus) : bus_{bus ? g_object_ref(bus) : nullptr} {}
+    explicit DesktopNotifications(GDBusConnection* bus);
+    ~DesktopNotifications();
 
-    // Whether a notification server owns the name or can be started for it.
+    DesktopNotifications(const DesktopNotifications&) = delete;
+    DesktopNotifications& operator=(const DesktopNotifications&) = delete;
+
+    // Whether a notification server owns the name now, or can be started for it.
     bool available() const;
     // Posts plain texts without waiting for the answer.
     void post(const std::string& title, const std::string& body) const;
 
 private:
+    static void nameAppeared(GDBusConnection*, const gchar*, const gchar*, gpointer self);
+    static void nameVanished(GDBusConnection*, const gchar*, gpointer self);
+
     GObjectPtr<GDBusConnection> bus_;
+    std::atomic<bool> owned_{false};
+    guint watch_ = 0;
 };
 
 }  // namespace zenmora::shell::linux_backend

@@ -161,17 +161,15 @@ void GtkPlatform::createWindows(WindowHooks hooks) {
     hooks_ = std::move(hooks);
     WebKitWebContext* context = webkit_web_context_get_default();
     registerPageScheme(context);
-    const bool notificationsGranted = notifications_.available();
     std::string iconError;
     if (auto icon = decodePng(applicationIconPng(), iconError)) gtk_window_set_default_icon(icon.get());
 
     for (const WindowDefinition& definition : windowDefinitions)
-        windows_[slot(definition.label)] = createPage(definition, context, notificationsGranted);
+        windows_[slot(definition.label)] = createPage(definition, context);
 }
 
 std::unique_ptr<GtkPlatform::PageWindow> GtkPlatform::createPage(const WindowDefinition& definition,
-                                                                 WebKitWebContext* context,
-                                                                 bool notificationsGranted) {
+                                                                 WebKitWebContext* context) {
     auto page = std::make_unique<PageWindow>();
     page->owner = this;
     page->label = definition.label;
@@ -216,7 +214,7 @@ std::unique_ptr<GtkPlatform::PageWindow> GtkPlatform::createPage(const WindowDef
                                                                            messageHandlerName, nullptr);
     const std::string signal = std::string{"script-message-with-reply-received::"} + messageHandlerName;
     g_signal_connect(page->content.get(), signal.c_str(), G_CALLBACK(onScriptMessage), page.get());
-    const std::string source = bridgeScript(definition.label, notificationsGranted);
+    const std::string source = bridgeScript(definition.label);
     WebKitUserScript* script =
         webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);

@@ -77,8 +77,7 @@ public:
 private:
     template <typename Work>
     auto onMainThread(Work work) -> decltype(work());
-    std::unique_ptr<PageWindow> createPage(const WindowDefinition& definition, WebKitWebContext* context,
-                                           bool notificationsGranted);
+    std::unique_ptr<PageWindow> createPage(const WindowDefinition& definition, WebKitWebContext* context);
     Outcome withWindow(WindowLabel label, const std::function<void(GtkWindow*)>& action);
 
     std::thread::id mainThread_;

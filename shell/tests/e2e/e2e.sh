@@ -147,7 +147,7 @@ answers=(
     'save_calendar_file: ok true'
     'save_calendar_file page: error string not a calendar file: the text does not begin with BEGIN:VCALENDAR'
     'save_calendar_file large: ok true'
-    'notification permission granted'
+    'notification permission default'
     'notification request granted'
     'set_tray_title: ok null'
     'frontend_ready: ok null'

@@ -15,6 +15,8 @@
 // and takes commands, one per line, on its standard input:
 //   activate <x> <y> | secondary <x> <y> | context <x> <y>   call the item as a host does on a press
 //   drop-watcher | watcher                                    give up or take the watcher's name
+//   drop-notifications | notifications                        give up or take the notification
+//                                                             server's name
 //   bar <top|bottom|left|right> <thickness> | bar none        a status bar along that screen edge
 //                                                             that reserves its room, as panels do
 //   save-icon <file> [<height>]                               save the item's pixmap of that height
@@ -77,6 +79,7 @@ constexpr const char* portalXml = R"xml(
 </node>)xml";
 
 constexpr const char* watcherName = "org.kde.StatusNotifierWatcher";
+constexpr const char* notificationsName = "org.freedesktop.Notifications";
 constexpr const char* itemInterface = "org.kde.StatusNotifierItem";
 
 struct Host {
@@ -429,6 +432,11 @@ void runCommand(Host& host, const std::string& line) {
         say("watcher dropped");
     } else if (command == "watcher") {
         if (requestName(host.bus, watcherName)) say("watcher owned");
+    } else if (command == "drop-notifications") {
+        releaseName(host.bus, notificationsName);
+        say("notifications dropped");
+    } else if (command == "notifications") {
+        if (requestName(host.bus, notificationsName)) say("notifications owned");
     } else if (command == "scheme") {
         words >> host.colourScheme;
         g_dbus_connection_emit_signal(host.bus, nullptr, "/org/freedesktop/portal/desktop",
@@ -493,7 +501,7 @@ int main() {
                                       &notificationsTable, &host, nullptr, nullptr);
     g_dbus_connection_register_object(host.bus, "/StatusNotifierWatcher", watcher->interfaces[0], &watcherTable,
                                       &host, nullptr, nullptr);
-    if (!requestName(host.bus, "org.freedesktop.Notifications") || !requestName(host.bus, watcherName) ||
+    if (!requestName(host.bus, notificationsName) || !requestName(host.bus, watcherName) ||
         !requestName(host.bus, "org.freedesktop.portal.Desktop"))
         return 1;
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The evening reminder end to end: the real app with its own page, started quietly (--autostart, no
 # window ever shown) with a clock at 20:00 on the eve of a practice day, posts exactly one
-# notification to the desktop's notification server, and a restart the same evening posts none.
+# notification to the desktop's notification server, and a restart the same evening posts none; a
+# notification server that appears only after the app has started (as at a login where both are
+# started at once) still gets the evening's reminder.
 # Under Xvfb with a private session bus and the test host as notification server; the clock comes
 # from libfaketime. Usage: reminder.sh <build directory>
 set -uo pipefail
@@ -103,6 +105,27 @@ sleep 2
 kill "$later_pid" 2>/dev/null
 wait "$later_pid" 2>/dev/null
 check "a restart the same evening posts nothing more" test "$(notifications)" -eq 1
+
+echo "a notification server that starts after the app"
+# Sunday 23 March 2025, 20:00 in Kyiv: tomorrow is the Dakini day. No server owns the name yet.
+echo drop-notifications >&6
+wait_for "$work/host.log" "notifications dropped" 10
+titles_before=$(titles)
+run_app late "2025-03-23 20:00:00" "$app" --autostart
+late_pid=$app_pid
+deadline=$((SECONDS + 40))
+while (($(titles) < titles_before + 2 && SECONDS < deadline)); do sleep 0.2; done
+check "both of its pages have drawn" test "$(titles)" -ge $((titles_before + 2))
+sleep 2
+check "with no notification server nothing is posted" test "$(notifications)" -eq 1
+echo notifications >&6
+check "the server is back on the bus" wait_for "$work/host.log" "notifications owned" 10
+# The check runs once a minute; the one after the server came posts the reminder.
+check "the reminder reaches the server that came later" \
+    wait_for "$work/host.log" $'notify Tibetan calendar\tTomorrow — Dakini Day' 120
+kill "$late_pid" 2>/dev/null
+wait "$late_pid" 2>/dev/null
+check "one notification for that evening" test "$(notifications)" -eq 2
 
 ((failed == 0)) || echo "reminder: logs kept in $work"
 echo "$passed passed, $failed failed"
