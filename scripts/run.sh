@@ -59,23 +59,27 @@ wait_mapped() {
         sleep 0.2
     done
 }
-# The web view paints a moment after its window appears, and again a moment after a key: the
-# picture is taken once the page area (below a title bar the system may draw) shows more than one
-# or two colours and two pictures in a row are the same.
+# The web view paints a moment after its window appears, and again a moment after a key: a picture
+# is kept once the picture itself shows more than one or two colours below a title bar the system
+# may draw, and two pictures in a row are the same. The picture is judged, not the window a moment
+# later, which may have drawn since. A page that has not drawn by the limit is a failure, not a
+# blank picture; the last picture stays for a look.
 shot() { # shot <role> <file> <seconds>
-    local deadline=$((SECONDS + $3)) previous=$out/previous.png
-    rm -f "$previous"
+    local deadline=$((SECONDS + $3)) previous=$out/previous.png drawn
+    rm -f "$previous" "$2"
     while ((SECONDS < deadline)); do
         sleep 0.5
         "$tools/zenmora-e2e-x11" shot "$1" "$2" 2>/dev/null || continue
-        if (($("$tools/zenmora-e2e-x11" colours "$1" 0 60 4096 4096) > 20)) && cmp -s "$previous" "$2"; then
+        drawn=$("$tools/zenmora-e2e-x11" colours-of "$2" 0 60 4096 4096 2>/dev/null) || drawn=0
+        if ((drawn > 20)) && cmp -s "$previous" "$2"; then
             rm -f "$previous"
             return 0
         fi
         cp "$2" "$previous"
     done
     rm -f "$previous"
-    [[ -f $2 ]]
+    echo "run: the $1 window showed nothing below its title bar for $3 s" >&2
+    return 1
 }
 key() { "$tools/zenmora-e2e-x11" key "$1"; }
 
@@ -92,21 +96,21 @@ wait_mapped main 20 || die "the main window did not appear"
 # The title keeper sends the first title, which begins with the lunar day, soon after the page
 # starts; the tooltip carries it on every desktop.
 wait_for "$out/host.log" '^tooltip [0-9]' 15 || true
-shot main "$out/main.png" 40 || die "no picture of the main window"
+shot main "$out/main.png" 120 || die "no picture of the main window"
 
 # The month grid and the year, chosen by their keys in the focused window; the pointer rests in
 # a corner, where it raises no tooltip.
 "$tools/zenmora-e2e-x11" move 0 1079
 "$tools/zenmora-e2e-x11" focus main
 key Control_L+1
-shot main "$out/main-grid.png" 20 || die "no picture of the month grid"
+shot main "$out/main-grid.png" 60 || die "no picture of the month grid"
 key Control_L+5
-shot main "$out/main-year.png" 20 || die "no picture of the year view"
+shot main "$out/main-year.png" 60 || die "no picture of the year view"
 
 # One press on the icon, as a status area at the top right of the screen would send it.
 echo "activate 1700 22" >&6
 wait_mapped panel 10 || die "the panel did not open"
-shot panel "$out/panel.png" 20 || die "no picture of the panel"
+shot panel "$out/panel.png" 60 || die "no picture of the panel"
 "$tools/zenmora-e2e-x11" shot-root "$out/screen.png" || true
 
 # The panel's first stop is its today; Return opens that day in the main window.
@@ -114,7 +118,7 @@ key Tab
 key Return
 wait_mapped main 10 || die "the main window did not come back"
 sleep 1
-shot main "$out/drawer.png" 20 || die "no picture of the day drawer"
+shot main "$out/drawer.png" 60 || die "no picture of the day drawer"
 
 echo "save-icon $out/status-item.png" >&6
 wait_for "$out/host.log" '^saved icon|^no icon|^could not save' 5 || true

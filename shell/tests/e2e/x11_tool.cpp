@@ -14,6 +14,9 @@
 //   shot <role> <file>     save the window's picture as a PNG
 //   colours <role> [x y w h]  how many different colours the window (or that part of it) shows
 //                          (1 or 2: nothing drawn yet)
+//   colours-of <file> [x y w h]
+//                          the same of a saved PNG picture, so that a picture is judged by what it
+//                          shows itself, not by the window a moment later
 //   shot-root <file>       save the whole screen
 //   shot-area <x> <y> <w> <h> <file>
 //                          save that part of the screen
@@ -38,6 +41,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -103,6 +107,26 @@ std::optional<Found> byRole(Display* display, const std::string& role) {
     for (const Found& window : topLevels(display))
         if (window.role == role) return window;
     return std::nullopt;
+}
+
+// How many different colours a PNG (or that part of it, cut to the picture) shows; -1 when it
+// cannot be read.
+int pictureColours(const char* file, int x, int y, int width, int height) {
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(file, nullptr);
+    if (pixbuf == nullptr) return -1;
+    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+    const int right = std::min(gdk_pixbuf_get_width(pixbuf), x + width);
+    const int bottom = std::min(gdk_pixbuf_get_height(pixbuf), y + height);
+    std::set<unsigned long> seen;
+    for (int row = std::max(0, y); row < bottom && seen.size() < 1000; ++row)
+        for (int column = std::max(0, x); column < right; ++column) {
+            const guchar* pixel = pixels + row * stride + column * channels;
+            seen.insert((static_cast<unsigned long>(pixel[0]) << 16) | (pixel[1] << 8) | pixel[2]);
+        }
+    g_object_unref(pixbuf);
+    return static_cast<int>(seen.size());
 }
 
 int colours(Display* display, Window window, int x, int y, int width, int height) {
@@ -186,6 +210,17 @@ int main(int argc, char** argv) {
                      " shot <role> <file> | shot-root <file>\n",
                      argv[0]);
         return 2;
+    }
+    if (std::string_view{argv[1]} == "colours-of" && (argc == 3 || argc == 7)) {
+        const bool part = argc == 7;
+        const int count = pictureColours(argv[2], part ? std::atoi(argv[3]) : 0, part ? std::atoi(argv[4]) : 0,
+                                         part ? std::atoi(argv[5]) : 1 << 30, part ? std::atoi(argv[6]) : 1 << 30);
+        if (count < 0) {
+            std::fprintf(stderr, "could not read %s\n", argv[2]);
+            return 1;
+        }
+        std::printf("%d\n", count);
+        return 0;
     }
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
