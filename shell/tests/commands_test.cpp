@@ -147,6 +147,47 @@ TEST_F(Commands, SetTrayTitleMendsTextThatIsNotUtf8) {
     EXPECT_EQ(platform.title, "15 \uFFFD\uFFFD·");
 }
 
+TEST_F(Commands, SetTrayTitleCarriesTheTooltipsDateLineWhenGiven) {
+    // Without one the shell writes its own line.
+    expectNull(call("set_tray_title", {{"title", "15"}}));
+    EXPECT_EQ(platform.tooltip, "");
+    const std::string lines[] = {"середа, 17 грудня 2025", "Wednesday, 17 December 2025", "<b>&amp;</b>",
+                                 std::string(128, 'x')};
+    for (const std::string& line : lines) {
+        expectNull(call("set_tray_title", {{"title", "27"}, {"tooltip", line}}));
+        EXPECT_EQ(platform.title, "27");
+        EXPECT_EQ(platform.tooltip, line);
+    }
+    expectNull(call("set_tray_title", {{"title", "28"}, {"tooltip", "17 \xff грудня"}}));
+    EXPECT_EQ(platform.tooltip, "17 \uFFFD грудня");
+    // The next title without a line gives the shell's own back.
+    expectNull(call("set_tray_title", {{"title", "28"}}));
+    EXPECT_EQ(platform.tooltip, "");
+}
+
+TEST_F(Commands, SetTrayTitleRefusesABadDateLineAndKeepsBothLines) {
+    const std::string expectedString =
+        R"(invalid argument "tooltip" for command "set_tray_title": expected a string)";
+    const std::pair<json, std::string> refused[] = {
+        {"17 \n December", "the tooltip holds a control character"},
+        {std::string{"17\0 December", 12}, "the tooltip holds a control character"},
+        {"17 \x1b]8;;https://x\x07", "the tooltip holds a control character"},
+        {"17 \u009b December", "the tooltip holds a control character"},
+        {std::string(129, 'x'), "the tooltip is longer than 128 characters"},
+        {std::string(1 << 20, 'x'), "the tooltip is longer than 128 characters"},
+        {nullptr, expectedString},
+        {17, expectedString},
+        {json::array({"17 December"}), expectedString},
+    };
+    expectNull(call("set_tray_title", {{"title", "15"}, {"tooltip", "before"}}));
+    for (const auto& [line, error] : refused) {
+        SCOPED_TRACE(line.dump().substr(0, 60));
+        expectError(call("set_tray_title", {{"title", "16"}, {"tooltip", line}}), error);
+        EXPECT_EQ(platform.title, "15");
+        EXPECT_EQ(platform.tooltip, "before");
+    }
+}
+
 TEST_F(Commands, OpenMainWindowHidesThePanelThenShows) {
     expectNull(call("open_main_window", nullptr, WindowLabel::panel));
     EXPECT_EQ(platform.calls,

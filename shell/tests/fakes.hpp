@@ -47,6 +47,7 @@ public:
     std::string downloads;
     bool statusItem = true;
     std::optional<std::string> title;
+    std::optional<std::string> tooltip;
     std::vector<std::pair<WindowLabel, std::string>> deliveries;
     bool notificationServer = true;
     std::vector<std::pair<std::string, std::string>> notifications;
@@ -95,9 +96,10 @@ public:
         return Outcome::success();
     }
     std::string downloadDirectory() override { return downloads; }
-    Outcome setStatusTitle(const std::string& text) override {
+    Outcome setStatusTitle(const std::string& text, const std::string& line) override {
         if (!statusItem) return Outcome::failure("the menu bar item is missing");
         title = text;
+        tooltip = line;
         return Outcome::success();
     }
     void deliverEvent(WindowLabel label, const std::string& deliveryJson) override {

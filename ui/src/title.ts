@@ -1,5 +1,6 @@
-// The title keeper: puts today's title beside the status-area icon. The text itself is the
-// core's; this only decides when to send it again.
+// The title keeper: puts today's title beside the status-area icon, and today's date under it in
+// the icon's tooltip, both in the window's language (the shell would write the date in the
+// system's). The texts are the core's; this only decides when to send them again.
 import { useEffect } from 'preact/hooks';
 import { send } from './bridge';
 import { useToday } from './clock';
@@ -14,6 +15,10 @@ export function useTitleKeeper(): void {
   const today = useToday();
   useEffect(() => {
     const record = core.todayRecord();
-    send('set_tray_title', { title: core.trayTitle(record, t) });
+    const tooltip = t.t('bot.digest.weekdayDate', {
+      weekday: core.weekdayLong(t, record.weekday),
+      date: core.formatDate(t, record.iso, { year: true }),
+    });
+    send('set_tray_title', { title: core.trayTitle(record, t), tooltip });
   }, [core, t, today]);
 }

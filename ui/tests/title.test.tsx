@@ -16,8 +16,17 @@ describe('title keeper', () => {
   let shell: FakeShell;
   let unmount: () => void;
 
-  const titles = () =>
-    shell.calls.flatMap((c) => (c.kind === 'invoke' && c.command === 'set_tray_title' ? [c.args] : []));
+  const sent = () =>
+    shell.calls.flatMap((c) =>
+      c.kind === 'invoke' && c.command === 'set_tray_title' ? [c.args as { title: string; tooltip?: string }] : [],
+    );
+  const titles = () => sent().map(({ title }) => ({ title }));
+  // The fake core names each operation with its arguments; the line is the catalog's pattern.
+  const dateLine = (locale: string, iso: string) =>
+    `${locale}:bot.digest.weekdayDate${JSON.stringify({
+      weekday: `weekdayLong(${locale},5)`,
+      date: `formatDate(${locale},"${iso}",{"year":true})`,
+    })}`;
 
   beforeEach(async () => {
     vi.useFakeTimers({ toFake: ['setInterval', 'clearInterval'] });
@@ -44,6 +53,17 @@ describe('title keeper', () => {
     await flush();
     expect(titles().at(-1)).toEqual({ title: 'en:title-of-2025-03-13' });
     expect(titles()).toHaveLength(2);
+  });
+
+  it('sends the tooltip\'s date line with every title, in the window\'s language and for the new day', async () => {
+    expect(sent()[0].tooltip).toBe(dateLine('uk', '2025-03-13'));
+    act(() => shell.deliver('locale-changed', 'de'));
+    await flush();
+    expect(sent().at(-1)?.tooltip).toBe(dateLine('de', '2025-03-13'));
+    core.today = '2025-03-14';
+    act(() => void vi.advanceTimersByTime(TODAY_CHECK_MS));
+    await flush();
+    expect(sent().at(-1)?.tooltip).toBe(dateLine('de', '2025-03-14'));
   });
 
   it.each([

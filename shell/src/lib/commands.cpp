@@ -34,7 +34,7 @@ struct CommandEntry {
 
 constexpr std::array<ArgumentRule, 1> urlArgs{{{"url", ArgType::text}}};
 constexpr std::array<ArgumentRule, 1> enabledArgs{{{"enabled", ArgType::boolean}}};
-constexpr std::array<ArgumentRule, 1> titleArgs{{{"title", ArgType::text}}};
+constexpr std::array<ArgumentRule, 2> titleArgs{{{"title", ArgType::text}, {"tooltip", ArgType::text, false}}};
 constexpr std::array<ArgumentRule, 2> emitArgs{{{"event", ArgType::text}, {"payload", ArgType::any, false}}};
 constexpr std::array<ArgumentRule, 1> listenArgs{{{"event", ArgType::text}}};
 constexpr std::array<ArgumentRule, 1> unlistenArgs{{{"id", ArgType::id}}};
@@ -132,18 +132,19 @@ std::string replyText(const Answer& answer) {
     return reply.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-// The error that keeps a title off the status item, or empty. Host panels draw the title on one
-// line of their own: a control character would break it up or cut it short, and a long text would
-// push the other status items away.
-std::string titleError(std::string_view title) {
+// The error that keeps a line of the status item's (its title, its tooltip's date line) off it, or
+// empty; `what` names the line. Host panels draw each on one line of their own: a control character
+// would break it up or cut it short, and a long text would push the other status items away.
+std::string statusLineError(std::string_view text, std::string_view what, std::size_t maxCharacters) {
     std::size_t characters = 0;
-    for (std::size_t position = 0; position < title.size(); ++characters) {
-        const Utf8Step step = decodeUtf8(title, position);
-        if (step.codePoint && isControlCharacter(*step.codePoint)) return "the title holds a control character";
+    for (std::size_t position = 0; position < text.size(); ++characters) {
+        const Utf8Step step = decodeUtf8(text, position);
+        if (step.codePoint && isControlCharacter(*step.codePoint))
+            return "the " + std::string{what} + " holds a control character";
         position += step.length;
     }
-    if (characters > maxTitleCharacters)
-        return "the title is longer than " + std::to_string(maxTitleCharacters) + " characters";
+    if (characters > maxCharacters)
+        return "the " + std::string{what} + " is longer than " + std::to_string(maxCharacters) + " characters";
     return {};
 }
 
@@ -198,8 +199,14 @@ Answer CommandHandler::setAutostart(WindowLabel, const json& args) {
 
 Answer CommandHandler::setTrayTitle(WindowLabel, const json& args) {
     const std::string title = toValidUtf8(args["title"].get_ref<const std::string&>());
-    if (std::string error = titleError(title); !error.empty()) return Answer::failure(std::move(error));
-    return fromOutcome(shell_.platform().setStatusTitle(title));
+    if (std::string error = statusLineError(title, "title", maxTitleCharacters); !error.empty())
+        return Answer::failure(std::move(error));
+    // The page writes today's date in the user's language; without it the shell writes its own.
+    const std::string tooltip =
+        args.contains("tooltip") ? toValidUtf8(args["tooltip"].get_ref<const std::string&>()) : std::string{};
+    if (std::string error = statusLineError(tooltip, "tooltip", maxTooltipCharacters); !error.empty())
+        return Answer::failure(std::move(error));
+    return fromOutcome(shell_.platform().setStatusTitle(title, tooltip));
 }
 
 Answer CommandHandler::frontendReady(WindowLabel, const json&) {

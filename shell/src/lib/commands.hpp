@@ -25,6 +25,8 @@ inline constexpr std::string_view refusedSchemeError = "refusing a scheme that i
 
 // The status item's title is a short line: the page sends a day number and a festival's short name.
 inline constexpr std::size_t maxTitleCharacters = 128;
+// The tooltip's date line under the title, a weekday and a date in the page's language.
+inline constexpr std::size_t maxTooltipCharacters = 128;
 
 // True for texts that begin, byte for byte, with "https://" or "webcal://".
 bool isOpenableUrl(std::string_view url);

@@ -60,8 +60,9 @@ public:
     // The user's folder for downloaded files (on Linux the XDG download directory, else the home
     // folder); empty when there is none.
     virtual std::string downloadDirectory() = 0;
-    // Puts the text on the status item; "the menu bar item is missing" when there is none.
-    virtual Outcome setStatusTitle(const std::string& title) = 0;
+    // Puts the title on the status item, and the date line under it in its tooltip (empty: the
+    // platform's own line); "the menu bar item is missing" when there is none.
+    virtual Outcome setStatusTitle(const std::string& title, const std::string& tooltip) = 0;
     // Runs the page's event dispatch in the window: `deliveryJson` is {"event","payload","ids"}.
     virtual void deliverEvent(WindowLabel label, const std::string& deliveryJson) = 0;
 

@@ -459,10 +459,10 @@ std::string GtkPlatform::downloadDirectory() {
     return home ? home : "";
 }
 
-Outcome GtkPlatform::setStatusTitle(const std::string& title) {
+Outcome GtkPlatform::setStatusTitle(const std::string& title, const std::string& tooltip) {
     return onMainThread([&]() -> Outcome {
         if (!statusItem_) return Outcome::failure("the menu bar item is missing");
-        statusItem_->setTitle(title);
+        statusItem_->setTitle(title, tooltip);
         return Outcome::success();
     });
 }

@@ -60,7 +60,7 @@ public:
     void exitProcess(int status) override;
     Outcome openExternal(const std::string& target) override;
     std::string downloadDirectory() override;
-    Outcome setStatusTitle(const std::string& title) override;
+    Outcome setStatusTitle(const std::string& title, const std::string& tooltip) override;
     void deliverEvent(WindowLabel label, const std::string& deliveryJson) override;
     bool notificationsAvailable() override;
     void postNotification(const std::string& title, const std::string& body) override;

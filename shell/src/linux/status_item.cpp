@@ -168,13 +168,16 @@ void StatusItem::registerWithWatcher() {
                            G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
 }
 
-void StatusItem::setTitle(const std::string& title) {
+void StatusItem::setTitle(const std::string& title, const std::string& dateLine) {
     title_ = title;
+    dateLine_ = dateLine;
     // D-Bus carries only valid UTF-8; the page's texts always are, and anything else is cut at the
     // first invalid byte rather than dropped.
-    const gchar* end = nullptr;
-    if (!g_utf8_validate(title_.c_str(), static_cast<gssize>(title_.size()), &end))
-        title_.resize(static_cast<std::size_t>(end - title_.c_str()));
+    for (std::string* text : {&title_, &dateLine_}) {
+        const gchar* end = nullptr;
+        if (!g_utf8_validate(text->c_str(), static_cast<gssize>(text->size()), &end))
+            text->resize(static_cast<std::size_t>(end - text->c_str()));
+    }
     if (options_.form == xdg::TitleForm::inIcon) {
         redraw();
         emit("NewIcon");
@@ -228,7 +231,8 @@ GVariant* StatusItem::property(const char* name) const {
     if (key == "OverlayIconPixmap" || key == "AttentionIconPixmap") return emptyPixmaps();
     if (key == "ToolTip") {
         const bool titled = !title_.empty() && title_ != initialTitle;
-        GCharPtr line{g_markup_escape_text(todayLine().c_str(), -1)};
+        const std::string date = dateLine_.empty() ? todayLine() : dateLine_;
+        GCharPtr line{g_markup_escape_text(date.c_str(), -1)};
         return g_variant_new("(s@a(iiay)ss)", "", emptyPixmaps(),
                              titled ? title_.c_str() : std::string{productName}.c_str(), line.get());
     }

@@ -42,8 +42,9 @@ public:
     StatusItem(const StatusItem&) = delete;
     StatusItem& operator=(const StatusItem&) = delete;
 
-    // Sets the title unchanged and tells the hosts.
-    void setTitle(const std::string& title);
+    // Sets the title unchanged, and the tooltip's date line (empty: the item's own, `todayLine`), and
+    // tells the hosts.
+    void setTitle(const std::string& title, const std::string& dateLine = {});
     // Draws the pictures for the status area's look and tells the hosts.
     void setLook(const PanelLook& look);
 
@@ -63,6 +64,7 @@ private:
     PressHandler onPress_;
     std::string busName_;
     std::string title_;
+    std::string dateLine_;
     PanelLook look_;
     std::vector<IconPixmap> pixmaps_;
     guint objectId_ = 0;
@@ -73,7 +75,7 @@ private:
 // Where a host gives only a point, the icon is taken as a rectangle of the icon's size centred on it.
 IconRect iconRectAround(int x, int y);
 
-// The tooltip's second line: today's date as the system's language writes it.
+// The tooltip's second line when the page has sent none: today's date as the system's locale writes it.
 std::string todayLine();
 
 }  // namespace zenmora::shell::linux_backend
