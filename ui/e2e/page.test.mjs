@@ -110,7 +110,7 @@ describe('the panel inside the shell', () => {
     assert.equal(await page.locator('.panel .away.soon').count(), 0);
     assert.deepEqual(
       (await commands(page)).filter((call) => call.command === 'set_tray_title').map((call) => call.args),
-      [{ title: '1 · Losar' }],
+      [{ title: '1 · Losar', tooltip: 'Friday, 28 February 2025' }],
     );
 
     await page.screenshot({ path: path.join(out, 'panel-light.png'), omitBackground: true });
