@@ -1,5 +1,5 @@
 # The two commands: `make run` sets up and starts Zenmora, `make test` sets up and runs every test.
-.PHONY: run test setup build bench feed clean
+.PHONY: run test setup build bench bench-weight feed clean
 
 run: setup
 	scripts/run.sh
@@ -20,6 +20,10 @@ bench: build
 # The published calendar feeds, into build/feed/.
 feed: build
 	scripts/feed.sh
+
+# Zenmora's memory, idle cost and start beside a bare web view and a bare status item (not a test).
+bench-weight: setup
+	scripts/bench-weight.sh
 
 clean:
 	rm -rf build

@@ -1,7 +1,9 @@
 // Figures of the built page, printed, never asserted: its size (JavaScript and wasm, gzipped),
 // the cold start in headless Chromium (navigation to the first drawing with the day's records on
-// screen) and the time the page takes to draw its view once the core is loaded.
+// screen) beside the same markup and style sheet served static, and the time the page takes to
+// draw its view once the core is loaded.
 // Run after `npm run build`: node scripts/measure.mjs [runs]
+// With --table, it ends with the first-drawing row of the weight benchmark's table.
 import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -10,9 +12,11 @@ import { gzipSync } from 'node:zlib';
 import { fakeShell, launchChromium } from '../e2e/browser.mjs';
 import { servePage } from '../e2e/server.mjs';
 import { measureViews } from './measure-views.mjs';
+import { writeStaticPages } from './static-page.mjs';
 
 const dist = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'dist');
-const runs = Number(process.argv[2] ?? 15);
+const table = process.argv.includes('--table');
+const runs = Number(process.argv.filter((arg) => !arg.startsWith('--'))[2] ?? 15);
 
 function files(dir) {
   return readdirSync(dir).flatMap((name) => {
@@ -39,8 +43,8 @@ const median = (values) => {
 
 // The same cold load of a page holding one line of static text: what this machine and browser
 // take before any script of ours runs, to read the figures against.
-async function blankLoad(browser, url) {
-  const context = await browser.newContext();
+async function blankLoad(browser, url, viewport = undefined) {
+  const context = await browser.newContext(viewport ? { viewport } : {});
   const page = await context.newPage();
   await page.goto(url);
   await page.waitForFunction(() => performance.getEntriesByName('first-contentful-paint').length > 0);
@@ -82,6 +86,7 @@ console.log(`  everything:        ${(all.raw / 1024).toFixed(1)} KB, ${(all.gzip
 const server = await servePage(dist);
 const blankDir = mkdtempSync(path.join(tmpdir(), 'zm-blank-'));
 writeFileSync(path.join(blankDir, 'index.html'), '<!doctype html><title>blank</title><p>Zenmora</p>');
+await writeStaticPages(blankDir, dist);
 const blank = await servePage(blankDir);
 const browser = await launchChromium();
 try {
@@ -89,18 +94,37 @@ try {
   const blanks = [];
   for (let i = 0; i < runs; i += 1) blanks.push(await blankLoad(browser, blank.url));
   console.log(`blank page, median of ${runs} cold loads: first drawing ${median(blanks).toFixed(1)} ms (this machine's floor)`);
+  const rows = {};
   for (const label of ['main', 'panel']) {
+    const viewport = { width: 380, height: 620 };
+    const still = `${blank.url}${label}.html`;
     await coldLoad(browser, server.url, label); // warms the browser process, not the page's cache
+    await blankLoad(browser, still, viewport);
+    // The page and its static copy take turns, so both meet the same load of the machine.
     const samples = [];
-    for (let i = 0; i < runs; i += 1) samples.push(await coldLoad(browser, server.url, label));
-    const pick = (key) => median(samples.map((sample) => sample[key])).toFixed(1);
+    const statics = [];
+    for (let i = 0; i < runs; i += 1) {
+      samples.push(await coldLoad(browser, server.url, label));
+      statics.push(await blankLoad(browser, still, viewport));
+    }
+    const pick = (key) => median(samples.map((sample) => sample[key]));
     const worst = Math.max(...samples.map((sample) => sample.firstDrawing)).toFixed(1);
+    rows[label] = { page: pick('firstDrawing'), still: median(statics) };
     console.log(
-      `${label.padEnd(5)} window, median of ${runs} cold loads: first drawing ${pick('firstDrawing')} ms (worst ${worst}, aim: 150), ` +
-        `core ready ${pick('coreReady')} ms, drawing the view ${pick('draw')} ms`,
+      `${label.padEnd(5)} window, median of ${runs} cold loads: first drawing ${pick('firstDrawing').toFixed(1)} ms ` +
+        `(worst ${worst}; the same markup static: ${rows[label].still.toFixed(1)} ms), ` +
+        `core ready ${pick('coreReady').toFixed(1)} ms, drawing the view ${pick('draw').toFixed(1)} ms`,
     );
   }
-  await measureViews(browser, server.url, runs);
+  if (table) {
+    const both = (key) => `${rows.main[key].toFixed(0)} / ${rows.panel[key].toFixed(0)} ms`;
+    const ratio = (label) => (rows[label].page / rows[label].still).toFixed(2);
+    console.log(
+      `| page first paint, headless Chromium (main / panel) | ${both('page')} | ${both('still')} (same markup + CSS, static) | ` +
+        `${ratio('main')} / ${ratio('panel')} | ≤ 1.3 |`,
+    );
+  }
+  if (!table) await measureViews(browser, server.url, runs);
 } finally {
   await browser.close();
   await server.close();

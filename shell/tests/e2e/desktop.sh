@@ -10,7 +10,7 @@ desktop_pids=()
 start_desktop() {
     local work=$1 host=$2
     exec 5>"$work/display"
-    Xvfb -displayfd 5 -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 5 -screen 0 1920x1080x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
     desktop_pids+=($!)
     exec 5>&-
     local _

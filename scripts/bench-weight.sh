@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# What Zenmora weighs beside its yardsticks, every figure measured in the same run: the shell's
+# memory, idle cost and start (shell/bench/weight.sh), the page's first drawing beside the same
+# markup served static (ui/scripts/measure.mjs), and the core's calls in WebAssembly beside native
+# (ui/scripts/measure-core.mjs). Prints the table at the end. Not a test: nothing is asserted.
+#   scripts/bench-weight.sh [rounds]      (default 5; ZM_WEIGHT_IDLE sets the idle seconds)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+rounds=${1:-5}
+
+echo "==> building the page, the core and the shell" >&2
+(cd ui && npm run --silent build >&2)
+cmake --preset release >/dev/null
+cmake --build --preset release >&2
+
+rows=$(mktemp)
+trap 'rm -f "$rows"' EXIT
+echo "==> the shell beside a bare web view and a bare status item" >&2
+shell/bench/weight.sh build/release "$rounds" | tee -a "$rows" >&2
+echo "==> the page's first drawing in headless Chromium" >&2
+(cd ui && node scripts/measure.mjs "$rounds" --table) | tee /dev/stderr | grep '^|' >>"$rows"
+echo "==> the core's calls in WebAssembly and natively" >&2
+(cd ui && node scripts/measure-core.mjs "$rounds" --table) | tee /dev/stderr | grep '^|' >>"$rows"
+
+echo
+echo "Zenmora's weight, medians of $rounds rounds on $(nproc) processors; load average now $(cut -d' ' -f1-3 /proc/loadavg)"
+echo
+echo "| figure | Zenmora | reference | ratio | aim |"
+echo "|---|---|---|---|---|"
+cat "$rows"

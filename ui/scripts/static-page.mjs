@@ -1,0 +1,64 @@
+// The built page's two views frozen as static pages: the same markup and style sheet as the page
+// draws in Chromium, with no script. They are the yardsticks of the weight benchmark: what a page
+// of the same text costs to show when nothing has to be computed.
+// Run after `npm run build`: node scripts/static-page.mjs OUT_DIR
+// writes OUT_DIR/main.html, OUT_DIR/panel.html and the style sheet they link.
+import { copyFileSync, mkdirSync, readdirSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { fakeShell, launchChromium } from '../e2e/browser.mjs';
+import { servePage } from '../e2e/server.mjs';
+
+export const DIST = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'dist');
+
+// What each view shows once it is drawn.
+export const DRAWN = { main: 'section.today', panel: '.panel .card .row' };
+
+// The page as drawn, without its scripts and preloads: the markup, the style sheet and the
+// attributes the start put on the document.
+async function freeze(browser, url, label) {
+  const context = await browser.newContext({
+    viewport: label === 'panel' ? { width: 380, height: 620 } : { width: 940, height: 780 },
+    timezoneId: process.env.TZ || 'Europe/Kyiv',
+    locale: 'en-US',
+  });
+  const page = await context.newPage();
+  if (label === 'panel') await page.addInitScript(fakeShell, { label });
+  await page.goto(url);
+  await page.locator(DRAWN[label]).first().waitFor();
+  const html = await page.evaluate(() => {
+    const copy = document.documentElement.cloneNode(true);
+    for (const element of copy.querySelectorAll('script, link[rel="preload"], link[rel="modulepreload"]')) element.remove();
+    // Read from a file too, where a cross-origin request would be refused.
+    for (const element of copy.querySelectorAll('link[rel="stylesheet"]')) element.removeAttribute('crossorigin');
+    return `<!doctype html>\n${copy.outerHTML}\n`;
+  });
+  await context.close();
+  return html;
+}
+
+export async function writeStaticPages(outDir, dist = DIST) {
+  mkdirSync(path.join(outDir, 'assets'), { recursive: true });
+  for (const name of readdirSync(path.join(dist, 'assets'))) {
+    if (name.endsWith('.css')) copyFileSync(path.join(dist, 'assets', name), path.join(outDir, 'assets', name));
+  }
+  const server = await servePage(dist);
+  const browser = await launchChromium();
+  try {
+    for (const label of ['main', 'panel']) {
+      writeFileSync(path.join(outDir, `${label}.html`), await freeze(browser, server.url, label));
+    }
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+}
+
+if (import.meta.url === pathToFileURL(process.argv[1]).href) {
+  const outDir = process.argv[2];
+  if (!outDir) {
+    console.error('usage: node scripts/static-page.mjs OUT_DIR');
+    process.exit(2);
+  }
+  await writeStaticPages(path.resolve(outDir));
+}
