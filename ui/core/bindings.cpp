@@ -20,6 +20,7 @@
 #include "model/json.hpp"
 #include "model/navigation.hpp"
 #include "model/observances.hpp"
+#include "model/sampled_zone_offsets.hpp"
 
 // A zone's offset from the browser's own tz data: the wall-clock time Intl.DateTimeFormat shows
 // for the instant, minus the instant. NaN for a zone the browser does not know.
@@ -469,7 +470,8 @@ EMSCRIPTEN_BINDINGS(zenmora_localization) {
 }
 
 EMSCRIPTEN_BINDINGS(zenmora_core) {
-    model::setZoneOffsets(std::make_shared<BrowserZoneOffsets>());
+    // Each question to Intl costs tens of microseconds; the table asks once per day seen.
+    model::setZoneOffsets(std::make_shared<model::SampledZoneOffsets>(std::make_shared<BrowserZoneOffsets>()));
     // The C library's clock counts seconds in a 32-bit time_t here, which wraps in January 2038;
     // the browser's own clock counts milliseconds in a double.
     model::setClock([] { return static_cast<std::int64_t>(std::floor(emscripten_date_now())); });
