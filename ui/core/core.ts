@@ -310,10 +310,46 @@ export function wrapCore(raw: RawCore): Core {
   return core;
 }
 
+// The core's WebAssembly, next to its module script; the build gives both their hashed names.
+const WASM_URL = new URL('./dist/zenmora-core.wasm', import.meta.url).href;
+
+let compiling: Promise<WebAssembly.Module> | undefined;
+
+// Fetches and compiles the core's WebAssembly, once. Compiling from the stream lets the engine
+// compile on its own threads while the page goes on; a server that does not say application/wasm
+// gets the bytes compiled whole instead.
+export function compileCore(): Promise<WebAssembly.Module> {
+  const fromBytes = () =>
+    fetch(WASM_URL, { credentials: 'same-origin' })
+      .then((response) => {
+        if (!response.ok) throw new Error(`the core could not be fetched: ${response.status}`);
+        return response.arrayBuffer();
+      })
+      .then((bytes) => WebAssembly.compile(bytes));
+  compiling ??=
+    typeof WebAssembly.compileStreaming === 'function'
+      ? WebAssembly.compileStreaming(fetch(WASM_URL, { credentials: 'same-origin' })).catch(fromBytes)
+      : fromBytes();
+  return compiling;
+}
+
 let loading: Promise<Core> | undefined;
 
-// Loads the module once; the zone starts as the core's initial one until the page sets it.
+// Loads the module once, from the compilation compileCore started (or starts it now); the zone
+// starts as the core's initial one until the page sets it.
 export function loadCore(): Promise<Core> {
-  loading ??= (createZenmoraCore as () => Promise<RawCore>)().then(wrapCore);
+  loading ??= new Promise<RawCore>((resolve, reject) => {
+    const compiled = compileCore();
+    const options = {
+      // The module's own loader would fetch the file a second time.
+      instantiateWasm(imports: WebAssembly.Imports, receive: (instance: WebAssembly.Instance) => void) {
+        compiled
+          .then((module) => WebAssembly.instantiate(module, imports))
+          .then(receive, reject);
+        return {};
+      },
+    };
+    (createZenmoraCore as (options: Record<string, unknown>) => Promise<RawCore>)(options).then(resolve, reject);
+  }).then(wrapCore);
   return loading;
 }

@@ -1,4 +1,6 @@
 // The start of the page in either window: the core, the system's zone, the window label, the view.
+// The core's compilation starts first, in ./boot, imported before anything else.
+import './boot';
 import { render } from 'preact';
 import { loadCore } from '../core/core';
 import { App } from './App';
@@ -6,9 +8,11 @@ import { windowLabel } from './bridge';
 import './style.css';
 
 // The zone the platform's own date formatting resolves to; read once, for the life of the page.
+// The zone does not depend on the language asked for; asking in the language of the core's own
+// formatter of zone offsets (en-US) sets up the locale data both need once.
 function systemTimeZone(): string | undefined {
   try {
-    return Intl.DateTimeFormat().resolvedOptions().timeZone || undefined;
+    return Intl.DateTimeFormat('en-US').resolvedOptions().timeZone || undefined;
   } catch {
     return undefined;
   }
@@ -17,7 +21,7 @@ function systemTimeZone(): string | undefined {
 async function start(): Promise<void> {
   const loading = loadCore();
   // The first use of Intl sets up the browser's locale data, which takes a while; done here, it
-  // overlaps the compiling of the core's wasm instead of following it.
+  // overlaps the compiling of the core's wasm (begun in ./boot) instead of following it.
   const zone = systemTimeZone();
   const core = await loading;
   if (zone) core.setTimeZone(zone);

@@ -2,7 +2,7 @@
 // one day in its place. It holds what is shown (the view, the shown month and year, the week's
 // anchor, the open day), the window-wide keys and the "open-day" event from the panel, and runs
 // the evening reminder.
-import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import type { IsoDate } from '../../core/core';
 import { listen, send } from '../bridge';
 import { useToday } from '../clock';
@@ -109,8 +109,10 @@ export function MainView() {
     [core],
   );
 
-  // Effects run after the browser has painted, so the shell shows a window that has content.
-  useEffect(() => {
+  // Sent as soon as the view is in the document: a hidden page paints nothing before its window
+  // shows, and an effect after painting waits on timers that a hidden page's browser slows (by a
+  // second in WebKit), while the user waits for the window.
+  useLayoutEffect(() => {
     if (readySent) return;
     readySent = true;
     send('frontend_ready');
