@@ -6,6 +6,7 @@
 #include <optional>
 #include <system_error>
 #include <type_traits>
+#include <utility>
 
 #ifdef GDK_WINDOWING_X11
 #include <gdk/gdkx.h>
@@ -164,12 +165,19 @@ void GtkPlatform::createWindows(WindowHooks hooks) {
     std::string iconError;
     if (auto icon = decodePng(applicationIconPng(), iconError)) gtk_window_set_default_icon(icon.get());
 
-    for (const WindowDefinition& definition : windowDefinitions)
-        windows_[slot(definition.label)] = createPage(definition, context);
+    // The second view is related to the first, so both pages run in one web process: a process of
+    // its own would cost the hidden panel as much memory and start-up work as the main window.
+    WebKitWebView* first = nullptr;
+    for (const WindowDefinition& definition : windowDefinitions) {
+        auto page = createPage(definition, context, first);
+        if (first == nullptr) first = page->view;
+        windows_[slot(definition.label)] = std::move(page);
+    }
 }
 
 std::unique_ptr<GtkPlatform::PageWindow> GtkPlatform::createPage(const WindowDefinition& definition,
-                                                                 WebKitWebContext* context) {
+                                                                 WebKitWebContext* context,
+                                                                 WebKitWebView* relatedView) {
     auto page = std::make_unique<PageWindow>();
     page->owner = this;
     page->label = definition.label;
@@ -228,9 +236,14 @@ std::unique_ptr<GtkPlatform::PageWindow> GtkPlatform::createPage(const WindowDef
 #ifndef NDEBUG
     webkit_settings_set_enable_developer_extras(settings, TRUE);
 #endif
-    page->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
-                                              "user-content-manager", page->content.get(), "settings",
-                                              settings, nullptr));
+    // A related view takes its web context from the view it is related to.
+    page->view = relatedView != nullptr
+                     ? WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", relatedView,
+                                                    "user-content-manager", page->content.get(), "settings",
+                                                    settings, nullptr))
+                     : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                                    "user-content-manager", page->content.get(), "settings",
+                                                    settings, nullptr));
     g_object_unref(settings);
     if (definition.transparent) {
         const GdkRGBA clear{0, 0, 0, 0};
@@ -271,6 +284,35 @@ Outcome GtkPlatform::createStatusItem(StatusItem::PressHandler onPress, xdg::Tit
     statusItem_ = StatusItem::create(bus_.get(), std::move(icon), std::move(options), std::move(onPress), error);
     if (!statusItem_) return Outcome::failure(error);
     return Outcome::success();
+}
+
+void GtkPlatform::afterStatusItemRegistered(std::function<void()> next, guint limitMs) {
+    // Whichever comes first runs `next`; the other finds it gone.
+    struct Once {
+        std::function<void()> next;
+        guint limit = 0;
+        void run() {
+            if (limit != 0) g_source_remove(std::exchange(limit, 0));
+            if (auto work = std::exchange(next, nullptr)) work();
+        }
+    };
+    auto once = std::make_shared<Once>();
+    once->next = std::move(next);
+    if (!statusItem_) {
+        once->run();
+        return;
+    }
+    auto* held = new std::shared_ptr<Once>(once);
+    once->limit = g_timeout_add_full(
+        G_PRIORITY_DEFAULT, limitMs,
+        [](gpointer data) -> gboolean {
+            auto& pending = **static_cast<std::shared_ptr<Once>*>(data);
+            pending.limit = 0;  // this source ends by returning G_SOURCE_REMOVE
+            pending.run();
+            return G_SOURCE_REMOVE;
+        },
+        held, [](gpointer data) { delete static_cast<std::shared_ptr<Once>*>(data); });
+    statusItem_->whenRegistered([once] { once->run(); });
 }
 
 int GtkPlatform::run() {

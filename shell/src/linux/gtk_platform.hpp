@@ -42,6 +42,9 @@ public:
     // Decodes the built-in icon and puts the status item on the session bus, its title in `form`;
     // presses go to `onPress`.
     Outcome createStatusItem(StatusItem::PressHandler onPress, xdg::TitleForm form);
+    // Runs `next` once the status item is registered with the status area (or no status area is
+    // there), or after `limitMs` if the status area does not answer.
+    void afterStatusItemRegistered(std::function<void()> next, guint limitMs);
     // Runs the event loop until the process is asked to exit; returns the exit status.
     int run();
 
@@ -77,7 +80,8 @@ public:
 private:
     template <typename Work>
     auto onMainThread(Work work) -> decltype(work());
-    std::unique_ptr<PageWindow> createPage(const WindowDefinition& definition, WebKitWebContext* context);
+    std::unique_ptr<PageWindow> createPage(const WindowDefinition& definition, WebKitWebContext* context,
+                                           WebKitWebView* relatedView);
     Outcome withWindow(WindowLabel label, const std::function<void(GtkWindow*)>& action);
 
     std::thread::id mainThread_;

@@ -33,6 +33,9 @@ std::string programPath(const char* argv0) {
 
 // Everything the process keeps from start to exit. It is never destroyed: the first-show timer's
 // thread may still be asleep when the process ends and must find it intact.
+// How long the windows wait for a status area that does not answer the item's registration.
+constexpr guint statusAreaPatienceMs = 500;
+
 struct Application {
     Application(std::vector<std::string> arguments, GDBusConnection* bus, gint64 startedAtUs, bool trace,
                 const std::string& program)
@@ -78,24 +81,29 @@ int main(int argc, char** argv) {
     auto* app = new Application{std::move(arguments), bus, startedAtUs, trace != nullptr && trace[0] == '1',
                                 programPath(argv[0])};
 
-    app->platform.createWindows(WindowHooks{
-        .command = [app](WindowLabel sender, const std::string& message) {
-            return app->commands.handleMessage(sender, message);
-        },
-        .mainCloseRequested = [app] { app->shell.onMainCloseRequested(); },
-        .panelCloseRequested = [app] { app->shell.onPanelCloseRequested(); },
-        .panelFocusLost = [app] { app->shell.onPanelFocusLost(); },
-        .pageCommitted = [app](WindowLabel label) { app->relay.forgetWindow(label); },
-    });
-
+    // The status item comes first: it is what the user looks for after login, and the pages take
+    // a while to start. The windows follow as soon as it is registered.
     if (const Outcome item = app->platform.createStatusItem(
             [app](const StatusEvent& event) { app->shell.panel().togglePanel(event); }, titleForm);
         !item.ok())
         failStart(item.error());
-    if (const auto fatal = app->shell.setup()) {
-        std::fprintf(stderr, "%s\n", fatal->c_str());
-        return 1;
-    }
+    app->platform.afterStatusItemRegistered(
+        [app] {
+            app->platform.createWindows(WindowHooks{
+                .command = [app](WindowLabel sender, const std::string& message) {
+                    return app->commands.handleMessage(sender, message);
+                },
+                .mainCloseRequested = [app] { app->shell.onMainCloseRequested(); },
+                .panelCloseRequested = [app] { app->shell.onPanelCloseRequested(); },
+                .panelFocusLost = [app] { app->shell.onPanelFocusLost(); },
+                .pageCommitted = [app](WindowLabel label) { app->relay.forgetWindow(label); },
+            });
+            if (const auto fatal = app->shell.setup()) {
+                std::fprintf(stderr, "%s\n", fatal->c_str());
+                app->platform.exitProcess(1);
+            }
+        },
+        statusAreaPatienceMs);
     const int status = app->platform.run();
     if (bus != nullptr) g_object_unref(bus);
     return status;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <utility>
 
 #include "shell/src/lib/identity.hpp"
 
@@ -88,6 +89,18 @@ void onWatcherAppeared(GDBusConnection*, const gchar*, const gchar*, gpointer da
     static_cast<StatusItem*>(data)->registerWithWatcher();
 }
 
+void onWatcherVanished(GDBusConnection*, const gchar*, gpointer data) {
+    static_cast<StatusItem*>(data)->registrationSettled();
+}
+
+void onRegistered(GObject* source, GAsyncResult* result, gpointer data) {
+    GError* raw = nullptr;
+    GVariantPtr reply{g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &raw)};
+    GErrorPtr error{raw};
+    if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;  // the item is gone
+    static_cast<StatusItem*>(data)->registrationSettled();
+}
+
 }  // namespace
 
 IconRect iconRectAround(int x, int y) {
@@ -148,11 +161,12 @@ std::unique_ptr<StatusItem> StatusItem::create(GDBusConnection* bus, GObjectPtr<
 
     // Registers now when a watcher is there, and again each time one appears.
     item->watcherWatch_ = g_bus_watch_name_on_connection(bus, watcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
-                                                         onWatcherAppeared, nullptr, item.get(), nullptr);
+                                                         onWatcherAppeared, onWatcherVanished, item.get(), nullptr);
     return item;
 }
 
 StatusItem::~StatusItem() {
+    g_cancellable_cancel(pending_.get());
     if (watcherWatch_ != 0) g_bus_unwatch_name(watcherWatch_);
     scheme_.reset();
     if (objectId_ != 0) g_dbus_connection_unregister_object(bus_.get(), objectId_);
@@ -165,7 +179,20 @@ StatusItem::~StatusItem() {
 void StatusItem::registerWithWatcher() {
     g_dbus_connection_call(bus_.get(), watcherName, "/StatusNotifierWatcher", watcherName,
                            "RegisterStatusNotifierItem", g_variant_new("(s)", busName_.c_str()), nullptr,
-                           G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
+                           G_DBUS_CALL_FLAGS_NONE, -1, pending_.get(), onRegistered, this);
+}
+
+void StatusItem::whenRegistered(std::function<void()> next) {
+    if (registrationDone_) {
+        if (next) next();
+        return;
+    }
+    registered_ = std::move(next);
+}
+
+void StatusItem::registrationSettled() {
+    registrationDone_ = true;
+    if (auto next = std::exchange(registered_, nullptr)) next();
 }
 
 void StatusItem::setTitle(const std::string& title, const std::string& dateLine) {

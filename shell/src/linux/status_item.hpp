@@ -52,6 +52,9 @@ public:
     GVariant* property(const char* name) const;
     void press(MouseButton button, int x, int y) const;
     void registerWithWatcher();
+    // Runs `next` once, when the first registration has been answered or no watcher is there.
+    void whenRegistered(std::function<void()> next);
+    void registrationSettled();
 
 private:
     StatusItem(GDBusConnection* bus, GObjectPtr<GdkPixbuf> lotus, Options options, PressHandler onPress);
@@ -70,6 +73,10 @@ private:
     guint objectId_ = 0;
     guint watcherWatch_ = 0;
     std::unique_ptr<ColourSchemeWatcher> scheme_;
+    std::function<void()> registered_;
+    bool registrationDone_ = false;
+    // Cancels the answers still awaited when the item goes.
+    GObjectPtr<GCancellable> pending_{g_cancellable_new()};
 };
 
 // Where a host gives only a point, the icon is taken as a rectangle of the icon's size centred on it.
