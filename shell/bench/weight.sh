@@ -47,7 +47,7 @@ measure() {
     echo "  $name: $line" >&2
 }
 
-zenmora() { measure zenmora --item --title --role main --settle "$settle" --idle "$idle" -- "$app"; }
+zenmora() { measure zenmora --item --title --role main --settle "$settle" --idle "$idle" -- "$app" --status-title=label; }
 reference_view() {
     measure view --role main --settle "$settle" --idle "$idle" -- "$view" "$work/static/main.html"
 }
