@@ -21,6 +21,14 @@ echo "==> the page's first drawing in headless Chromium" >&2
 (cd ui && node scripts/measure.mjs "$rounds" --table) | tee /dev/stderr | grep '^|' >>"$rows"
 echo "==> the core's calls in WebAssembly and natively" >&2
 (cd ui && node scripts/measure-core.mjs "$rounds" --table) | tee /dev/stderr | grep '^|' >>"$rows"
+echo "==> a long listing of the CLI beside cat of the same bytes" >&2
+listing=$(build/release/cli/cli_output_weight build/release/cli/zenmora-cal --rounds "$rounds" | tee /dev/stderr)
+awk -v command='`days 1900-01-01 2100-12-31 --zone UTC --json`' '
+    $1 == "zenmora-cal" && NF == 4 { wall = $2; peak = $4 }
+    $1 == "cat" { catWall = $2; catPeak = $4 }
+    $1 == "ratio" { ratio = $2 }
+    END { printf "| %s | %.2f s, %.1f MiB peak | `cat` %.3f s, %.1f MiB peak | %s | ≤ 15, peak ≤ 8 MiB |\n", command, wall, peak, catWall, catPeak, ratio }
+' <<<"$listing" >>"$rows"
 
 echo
 echo "Zenmora's weight, medians of $rounds rounds on $(nproc) processors; load average now $(cut -d' ' -f1-3 /proc/loadavg)"
