@@ -120,6 +120,7 @@ start_shell normal "$shell_bin"
 log=$work/normal/shell.log
 check "both pages load hidden" \
     eval 'wait_for "$log" "E2E main start visibility hidden" 20 && wait_for "$log" "E2E panel start visibility hidden" 20'
+check "both pages run in one web process" eval '[[ $(pgrep -c -P "$shell_pid" -f WebKitWebProcess) == 1 ]]'
 check "the desktop draws the main window's title bar, so its page draws none" \
     eval 'grep -qF "E2E main titlebar system" "$log" && grep -qF "E2E panel titlebar drawn by the page" "$log"'
 check "frontend_ready shows the main window" wait_for "$log" "E2E main visibility visible" 20
