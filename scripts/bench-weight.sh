@@ -13,16 +13,26 @@ echo "==> building the page, the core and the shell" >&2
 cmake --preset release >/dev/null
 cmake --build --preset release >&2
 
+# Each step's output goes through a file: tee to /dev/stderr would reopen, and so empty, a log file
+# that stderr is redirected to.
 rows=$(mktemp)
-trap 'rm -f "$rows"' EXIT
+out=$(mktemp)
+trap 'rm -f "$rows" "$out"' EXIT
 echo "==> the shell beside a bare web view and a bare status item" >&2
-shell/bench/weight.sh build/release "$rounds" | tee -a "$rows" >&2
+shell/bench/weight.sh build/release "$rounds" >"$out"
+cat "$out" >&2
+cat "$out" >>"$rows"
 echo "==> the page's first drawing in headless Chromium" >&2
-(cd ui && node scripts/measure.mjs "$rounds" --table) | tee /dev/stderr | grep '^|' >>"$rows"
+(cd ui && node scripts/measure.mjs "$rounds" --table) >"$out"
+cat "$out" >&2
+grep '^|' "$out" >>"$rows"
 echo "==> the core's calls in WebAssembly and natively" >&2
-(cd ui && node scripts/measure-core.mjs "$rounds" --table) | tee /dev/stderr | grep '^|' >>"$rows"
+(cd ui && node scripts/measure-core.mjs "$rounds" --table) >"$out"
+cat "$out" >&2
+grep '^|' "$out" >>"$rows"
 echo "==> a long listing of the CLI beside cat of the same bytes" >&2
-listing=$(build/release/cli/cli_output_weight build/release/cli/zenmora-cal --rounds "$rounds" | tee /dev/stderr)
+listing=$(build/release/cli/cli_output_weight build/release/cli/zenmora-cal --rounds "$rounds")
+echo "$listing" >&2
 awk -v command='`days 1900-01-01 2100-12-31 --zone UTC --json`' '
     $1 == "zenmora-cal" && NF == 4 { wall = $2; peak = $4 }
     $1 == "cat" { catWall = $2; catPeak = $4 }
