@@ -82,7 +82,7 @@ z_content=$(median zenmora content_ms) r_content=$(median view content_ms)
 z_title=$(median zenmora title_ms)
 z_procs=$(median zenmora processes) r_procs=$(median view processes)
 
-echo "| total PSS of the process tree, $settle s after start | $(mib "$z_pss") MiB ($z_procs processes) | $(mib "$r_pss") MiB ($r_procs processes) | $(ratio "$z_pss" "$r_pss") | ≤ 1.15 |"
+echo "| total PSS of the process tree, $settle s after start (and 5 s after drawing) | $(mib "$z_pss") MiB ($z_procs processes) | $(mib "$r_pss") MiB ($r_procs processes) | $(ratio "$z_pss" "$r_pss") | ≤ 1.15 |"
 echo "| anonymous PSS | $(mib "$z_anon") MiB | $(mib "$r_anon") MiB | $(ratio "$z_anon" "$r_anon") | ≤ 1.3 |"
 echo "| idle CPU per minute / wakeups per minute | $z_cpu ms / $z_wake | $r_cpu ms / $r_wake | $(ratio "$z_cpu" "$r_cpu") / $(ratio "$z_wake" "$r_wake") | ≤ 1.3 |"
 echo "| spawn → status item registered on the bus | $z_item ms | $r_item ms | $(ratio "$z_item" "$r_item") | ≤ 1.5 |"

@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,9 @@
 #include <vector>
 
 namespace {
+
+// How long after its last awaited event a program counts as settled.
+constexpr double kQuietAfterEventSeconds = 5;
 
 struct Options {
     std::string role;
@@ -335,6 +339,10 @@ int main(int argc, char** argv) {
     };
     runUntil(probe.spawnedUs + seconds(options.settleSeconds), [] { return false; });
     runUntil(probe.spawnedUs + seconds(options.timeoutSeconds), awaited);
+    // A start slower than the settling time would otherwise still be drawing while memory and idle
+    // are measured: they wait until a few seconds after the last awaited event too.
+    const gint64 lastEvent = std::max({probe.registeredUs, probe.titleUs, probe.contentUs});
+    if (lastEvent >= 0) runUntil(lastEvent + seconds(kQuietAfterEventSeconds), [] { return false; });
     if (probe.contentUs < 0 && poll != 0) g_source_remove(poll);
     g_source_remove(tick);
 
