@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <span>
 #include <variant>
 
@@ -15,7 +16,7 @@ namespace {
 
 using nlohmann::json;
 
-enum class ArgType { text, boolean, id, any };
+enum class ArgType { text, boolean, id, channel, any };
 
 struct ArgumentRule {
     std::string_view key;
@@ -30,6 +31,8 @@ struct CommandEntry {
     Access access;
     std::span<const ArgumentRule> args;
     Answer (CommandHandler::*run)(WindowLabel, const json&);
+    // Set instead of `run` for the operations that answer later.
+    void (CommandHandler::*start)(WindowLabel, const json&, Reply) = nullptr;
 };
 
 constexpr std::array<ArgumentRule, 1> urlArgs{{{"url", ArgType::text}}};
@@ -40,6 +43,8 @@ constexpr std::array<ArgumentRule, 1> listenArgs{{{"event", ArgType::text}}};
 constexpr std::array<ArgumentRule, 1> unlistenArgs{{{"id", ArgType::id}}};
 constexpr std::array<ArgumentRule, 2> notifyArgs{{{"title", ArgType::text}, {"body", ArgType::text, false}}};
 constexpr std::array<ArgumentRule, 2> calendarFileArgs{{{"kind", ArgType::text}, {"text", ArgType::text}}};
+constexpr std::array<ArgumentRule, 2> downloadArgs{{{"onEvent", ArgType::channel}, {"rid", ArgType::id}}};
+constexpr std::array<ArgumentRule, 2> installArgs{{{"updateRid", ArgType::id}, {"bytesRid", ArgType::id}}};
 
 // Most commands serve both windows; saving a calendar file belongs to the settings in the main
 // window, so the panel's page is refused it. Window operations, the start-at-login service's own
@@ -65,6 +70,12 @@ const std::array commandTable{
     CommandEntry{"notification|request_permission", Access::granted, {},
                 &CommandHandler::requestNotificationPermission},
     CommandEntry{"notification|notify", Access::granted, notifyArgs, &CommandHandler::notify},
+    CommandEntry{"updater|check", Access::granted, {}, nullptr, &CommandHandler::updaterCheck},
+    CommandEntry{"updater|download", Access::granted, downloadArgs, nullptr, &CommandHandler::updaterDownload},
+    CommandEntry{"updater|install", Access::granted, installArgs, nullptr, &CommandHandler::updaterInstall},
+    CommandEntry{"updater|download_and_install", Access::granted, downloadArgs, nullptr,
+                 &CommandHandler::updaterDownloadAndInstall},
+    CommandEntry{"process|restart", Access::granted, {}, nullptr, &CommandHandler::processRestart},
 
     CommandEntry{"window|show", Access::refused, {}, nullptr},
     CommandEntry{"window|hide", Access::refused, {}, nullptr},
@@ -90,6 +101,9 @@ bool hasType(const json& value, ArgType type) {
         case ArgType::text: return value.is_string();
         case ArgType::boolean: return value.is_boolean();
         case ArgType::id: return value.is_number_unsigned();
+        case ArgType::channel:
+            return value.is_object() && value.size() == 1 && value.contains("channel") &&
+                   value["channel"].is_number_unsigned();
         case ArgType::any: return true;
     }
     return false;
@@ -100,6 +114,7 @@ std::string_view expectation(ArgType type) {
         case ArgType::text: return "a string";
         case ArgType::boolean: return "a boolean";
         case ArgType::id: return "an unsigned integer";
+        case ArgType::channel: return "a channel";
         case ArgType::any: return "any value";
     }
     return "";
@@ -154,19 +169,28 @@ bool isOpenableUrl(std::string_view url) {
     return url.starts_with("https://") || url.starts_with("webcal://");
 }
 
-Answer CommandHandler::handle(WindowLabel sender, std::string_view command, const json& args) {
+void CommandHandler::handle(WindowLabel sender, std::string_view command, const json& args, Reply reply) {
     const auto entry = std::find_if(commandTable.begin(), commandTable.end(),
                                     [command](const CommandEntry& candidate) { return candidate.name == command; });
-    if (entry == commandTable.end()) return Answer::failure("command " + inQuotes(command) + " not found");
+    if (entry == commandTable.end()) return reply(Answer::failure("command " + inQuotes(command) + " not found"));
     const bool allowed =
         entry->access == Access::granted || (entry->access == Access::mainWindow && sender == WindowLabel::main);
     if (!allowed)
-        return Answer::failure("command " + inQuotes(command) + " is not allowed in window " +
-                               inQuotes(labelName(sender)));
+        return reply(Answer::failure("command " + inQuotes(command) + " is not allowed in window " +
+                                     inQuotes(labelName(sender))));
 
     const json& given = args.is_null() ? json::object() : args;
-    if (std::string error = checkArguments(*entry, given); !error.empty()) return Answer::failure(std::move(error));
-    return (this->*(entry->run))(sender, given);
+    if (std::string error = checkArguments(*entry, given); !error.empty())
+        return reply(Answer::failure(std::move(error)));
+    if (entry->start != nullptr) return (this->*(entry->start))(sender, given, std::move(reply));
+    reply((this->*(entry->run))(sender, given));
+}
+
+Answer CommandHandler::handle(WindowLabel sender, std::string_view command, const json& args) {
+    std::optional<Answer> answer;
+    handle(sender, command, args, [&answer](Answer given) { answer = std::move(given); });
+    if (!answer) return Answer::failure("command " + inQuotes(command) + " answers later");
+    return std::move(*answer);
 }
 
 std::string CommandHandler::handleMessage(WindowLabel sender, std::string_view message) {
@@ -286,6 +310,47 @@ Answer CommandHandler::saveCalendarFile(WindowLabel, const json& args) {
     if (!opened.ok()) return Answer::failure("saved " + saved.path.string() + " but cannot open it: " + opened.error());
     // True rather than null, so the page tells success from the null of a failed call.
     return Answer::result(true);
+}
+
+namespace {
+
+constexpr std::string_view noUpdateService = "this program has no update service";
+
+}  // namespace
+
+UpdateOperations::Channel CommandHandler::channel(WindowLabel sender, const json& argument) {
+    const std::uint64_t id = argument["channel"].get<std::uint64_t>();
+    return [this, sender, id](const json& message) {
+        const json delivery{{"channel", id}, {"payload", message}};
+        shell_.platform().deliverEvent(sender, delivery.dump(-1, ' ', true, json::error_handler_t::replace));
+    };
+}
+
+void CommandHandler::updaterCheck(WindowLabel, const json&, Reply reply) {
+    if (updates_ == nullptr) return reply(Answer::failure(std::string{noUpdateService}));
+    updates_->check(std::move(reply));
+}
+
+void CommandHandler::updaterDownload(WindowLabel sender, const json& args, Reply reply) {
+    if (updates_ == nullptr) return reply(Answer::failure(std::string{noUpdateService}));
+    updates_->download(args["rid"].get<std::uint64_t>(), channel(sender, args["onEvent"]), std::move(reply));
+}
+
+void CommandHandler::updaterInstall(WindowLabel, const json& args, Reply reply) {
+    if (updates_ == nullptr) return reply(Answer::failure(std::string{noUpdateService}));
+    updates_->install(args["updateRid"].get<std::uint64_t>(), args["bytesRid"].get<std::uint64_t>(),
+                      std::move(reply));
+}
+
+void CommandHandler::updaterDownloadAndInstall(WindowLabel sender, const json& args, Reply reply) {
+    if (updates_ == nullptr) return reply(Answer::failure(std::string{noUpdateService}));
+    updates_->downloadAndInstall(args["rid"].get<std::uint64_t>(), channel(sender, args["onEvent"]),
+                                 std::move(reply));
+}
+
+void CommandHandler::processRestart(WindowLabel, const json&, Reply reply) {
+    if (updates_ == nullptr) return reply(Answer::failure(std::string{noUpdateService}));
+    updates_->restart(std::move(reply));
 }
 
 }  // namespace zenmora::shell

@@ -6,20 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "shell/src/lib/answer.hpp"
 #include "shell/src/lib/events.hpp"
 #include "shell/src/lib/startup.hpp"
+#include "shell/src/lib/updates.hpp"
 
 namespace zenmora::shell {
-
-// A command's answer: a result value, or an error that is always one text.
-struct Answer {
-    bool ok = true;
-    nlohmann::json value;
-    std::string error;
-
-    static Answer result(nlohmann::json value = nullptr) { return {true, std::move(value), {}}; }
-    static Answer failure(std::string error) { return {false, nullptr, std::move(error)}; }
-};
 
 inline constexpr std::string_view refusedSchemeError = "refusing a scheme that is not https or webcal";
 
@@ -35,8 +27,13 @@ bool isOpenableUrl(std::string_view url);
 // (events, notifications), each checked against the window's grant and its arguments before it runs.
 class CommandHandler {
 public:
-    CommandHandler(Shell& shell, EventRelay& relay) : shell_{shell}, relay_{relay} {}
+    CommandHandler(Shell& shell, EventRelay& relay, UpdateOperations* updates = nullptr)
+        : shell_{shell}, relay_{relay}, updates_{updates} {}
 
+    // Runs a command and answers through `reply`: at once, or later for the update service's
+    // operations and the restart, which run as tasks of their own.
+    void handle(WindowLabel sender, std::string_view command, const nlohmann::json& args, Reply reply);
+    // The same for the commands that answer at once; one that answers later is refused here.
     Answer handle(WindowLabel sender, std::string_view command, const nlohmann::json& args);
     // A page's message as it arrives, {"command","args"} in JSON, and the JSON text of the answer:
     // {"ok":true,"value":…} or {"ok":false,"error":"…"}.
@@ -59,10 +56,19 @@ public:
     Answer requestNotificationPermission(WindowLabel, const nlohmann::json&);
     Answer notify(WindowLabel, const nlohmann::json&);
     Answer saveCalendarFile(WindowLabel, const nlohmann::json&);
+    void updaterCheck(WindowLabel, const nlohmann::json&, Reply);
+    void updaterDownload(WindowLabel, const nlohmann::json&, Reply);
+    void updaterInstall(WindowLabel, const nlohmann::json&, Reply);
+    void updaterDownloadAndInstall(WindowLabel, const nlohmann::json&, Reply);
+    void processRestart(WindowLabel, const nlohmann::json&, Reply);
 
 private:
+    // The page's channel in `sender`: messages reach the function it gave as the argument.
+    UpdateOperations::Channel channel(WindowLabel sender, const nlohmann::json& argument);
+
     Shell& shell_;
     EventRelay& relay_;
+    UpdateOperations* updates_;
 };
 
 }  // namespace zenmora::shell
