@@ -200,6 +200,15 @@ std::string CommandHandler::handleMessage(WindowLabel sender, std::string_view m
     return replyText(handle(sender, call.command, call.args));
 }
 
+void CommandHandler::handleMessage(WindowLabel sender, std::string_view message,
+                                   std::function<void(std::string)> reply) {
+    auto read = readMessage(message);
+    if (auto* error = std::get_if<std::string>(&read)) return reply(replyText(Answer::failure(std::move(*error))));
+    const Message& call = std::get<Message>(read);
+    handle(sender, call.command, call.args,
+           [reply = std::move(reply)](Answer answer) { reply(replyText(answer)); });
+}
+
 Answer CommandHandler::quitApp(WindowLabel, const json&) {
     shell_.platform().exitProcess(0);
     return Answer::result();

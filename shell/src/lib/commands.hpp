@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,8 @@ public:
     // A page's message as it arrives, {"command","args"} in JSON, and the JSON text of the answer:
     // {"ok":true,"value":…} or {"ok":false,"error":"…"}.
     std::string handleMessage(WindowLabel sender, std::string_view message);
+    // The same, answering through `reply` when the command is done.
+    void handleMessage(WindowLabel sender, std::string_view message, std::function<void(std::string)> reply);
 
     // Used by the handlers of the command table.
     Answer quitApp(WindowLabel, const nlohmann::json&);

@@ -63,7 +63,8 @@ public:
     // Puts the title on the status item, and the date line under it in its tooltip (empty: the
     // platform's own line); "the menu bar item is missing" when there is none.
     virtual Outcome setStatusTitle(const std::string& title, const std::string& tooltip) = 0;
-    // Runs the page's event dispatch in the window: `deliveryJson` is {"event","payload","ids"}.
+    // Runs the page's event dispatch in the window: `deliveryJson` is {"event","payload","ids"}, or
+    // {"channel","payload"} for a message on a channel the page opened with a command.
     virtual void deliverEvent(WindowLabel label, const std::string& deliveryJson) = 0;
 
     // Desktop notifications: whether a notification server is on the session bus, and posting one.

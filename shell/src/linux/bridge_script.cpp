@@ -26,12 +26,26 @@ constexpr const char* script = R"js((() => {
 
   const errorText = (error) => (typeof error === 'string' ? error : String((error && error.message) || error));
 
+  // A function among a command's arguments becomes a channel: the shell sends it messages while
+  // the command runs (the update service's download progress).
+  const channels = new Map();
+  let nextChannel = 1;
+
   async function invoke(command, args) {
     if (typeof command !== 'string') throw 'the command name must be a string';
+    const opened = [];
+    const asChannel = (key, value) => {
+      if (typeof value !== 'function') return value;
+      const id = nextChannel++;
+      channels.set(id, value);
+      opened.push(id);
+      return { channel: id };
+    };
     let message;
     try {
-      message = JSON.stringify({ command, args: args === undefined ? null : args });
+      message = JSON.stringify({ command, args: args === undefined ? null : args }, asChannel);
     } catch (error) {
+      for (const id of opened) channels.delete(id);
       throw 'invalid arguments for command "' + command + '": ' + errorText(error);
     }
     let reply;
@@ -39,6 +53,8 @@ constexpr const char* script = R"js((() => {
       reply = JSON.parse(await post(message));
     } catch (error) {
       throw errorText(error);
+    } finally {
+      for (const id of opened) channels.delete(id);
     }
     if (reply && reply.ok === true) return reply.value;
     throw reply && typeof reply.error === 'string' ? reply.error : 'the shell gave no answer';
@@ -47,6 +63,15 @@ constexpr const char* script = R"js((() => {
   const handlers = new Map();
 
   function deliver(message) {
+    if (message.channel !== undefined) {
+      const channel = channels.get(message.channel);
+      try {
+        if (channel) channel(message.payload);
+      } catch (error) {
+        console.error(error);
+      }
+      return;
+    }
     for (const id of message.ids) {
       const handler = handlers.get(id);
       if (!handler) continue;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <memory>
 #include <optional>
 #include <system_error>
 #include <type_traits>
@@ -49,16 +50,57 @@ std::string choosePageAddress() {
     return pageUri;
 }
 
+// A page's message waiting for its answer, which may come later (the update service's tasks). It is
+// answered once, on the main thread; the WebKit objects are released there too.
+class PendingReply {
+public:
+    PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
+        : reply_{webkit_script_message_reply_ref(reply)}, context_{JSC_CONTEXT(g_object_ref(context))} {}
+    PendingReply(const PendingReply&) = delete;
+    PendingReply& operator=(const PendingReply&) = delete;
+    ~PendingReply() {
+        if (reply_ == nullptr) return;
+        // Never answered (the process is ending): let go on the main thread.
+        struct Held {
+            WebKitScriptMessageReply* reply;
+            JSCContext* context;
+        };
+        g_idle_add(
+            [](gpointer data) -> gboolean {
+                std::unique_ptr<Held> held{static_cast<Held*>(data)};
+                webkit_script_message_reply_unref(held->reply);
+                g_object_unref(held->context);
+                return G_SOURCE_REMOVE;
+            },
+            new Held{reply_, context_});
+    }
+
+    void answer(const std::string& text) {
+        if (reply_ == nullptr) return;
+        auto result = adopt(jsc_value_new_string(context_, text.c_str()));
+        webkit_script_message_reply_return_value(reply_, result.get());
+        webkit_script_message_reply_unref(reply_);
+        g_object_unref(context_);
+        reply_ = nullptr;
+        context_ = nullptr;
+    }
+
+private:
+    WebKitScriptMessageReply* reply_;
+    JSCContext* context_;
+};
+
 gboolean onScriptMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                          gpointer data) {
     auto& page = *static_cast<GtkPlatform::PageWindow*>(data);
-    std::string answer = notACommand;
-    if (jsc_value_is_string(value)) {
-        GCharPtr text{jsc_value_to_string(value)};
-        answer = page.owner->answerMessage(page, text.get());
+    auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
+    auto answer = [pending](const std::string& text) { pending->answer(text); };
+    if (!jsc_value_is_string(value)) {
+        answer(notACommand);
+        return TRUE;
     }
-    auto result = adopt(jsc_value_new_string(jsc_value_get_context(value), answer.c_str()));
-    webkit_script_message_reply_return_value(reply, result.get());
+    GCharPtr text{jsc_value_to_string(value)};
+    page.owner->answerMessage(page, text.get(), std::move(answer));
     return TRUE;
 }
 
@@ -325,9 +367,12 @@ GtkWindow* GtkPlatform::window(WindowLabel label) const {
     return page ? page->window : nullptr;
 }
 
-std::string GtkPlatform::answerMessage(PageWindow& page, const char* message) {
-    if (page.view == nullptr || !isPageAddress(webkit_web_view_get_uri(page.view))) return foreignPage;
-    return hooks_.command ? hooks_.command(page.label, message) : std::string{notACommand};
+void GtkPlatform::answerMessage(PageWindow& page, const char* message, std::function<void(std::string)> reply) {
+    if (page.view == nullptr || !isPageAddress(webkit_web_view_get_uri(page.view))) return reply(foreignPage);
+    if (!hooks_.command) return reply(notACommand);
+    hooks_.command(page.label, message, [this, reply = std::move(reply)](std::string answer) {
+        onMainThread([&] { reply(answer); });
+    });
 }
 
 void GtkPlatform::pageCommitted(PageWindow& page) {

@@ -18,8 +18,9 @@ namespace zenmora::shell::linux_backend {
 
 // What the windows report back to the application.
 struct WindowHooks {
-    // Runs a command posted by a page; the answer is the bridge's JSON reply text.
-    std::function<std::string(WindowLabel, const std::string& message)> command;
+    // Runs a command posted by a page and hands the bridge's JSON reply text to `reply`, at once or
+    // later and from any thread.
+    std::function<void(WindowLabel, const std::string& message, std::function<void(std::string)> reply)> command;
     std::function<void()> mainCloseRequested;
     std::function<void()> panelCloseRequested;
     std::function<void()> panelFocusLost;
@@ -70,7 +71,7 @@ public:
 
     struct PageWindow;
     // Called by the windows' signal handlers.
-    std::string answerMessage(PageWindow& page, const char* message);
+    void answerMessage(PageWindow& page, const char* message, std::function<void(std::string)> reply);
     void pageCommitted(PageWindow& page);
     void firstDraw(PageWindow& page);
     // Only the page the shell loaded may talk to it or navigate its window.

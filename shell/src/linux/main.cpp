@@ -1,17 +1,31 @@
 // zenmora: the desktop shell on Linux.
 #include <gtk/gtk.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shell/src/lib/commands.hpp"
 #include "shell/src/lib/identity.hpp"
 #include "shell/src/linux/gtk_platform.hpp"
+#include "shell/src/update/build_settings.hpp"
+#include "shell/src/update/command_line.hpp"
+#include "shell/src/update/shell_updates.hpp"
+#include "shell/src/update/stack.hpp"
 #include "shell/src/xdg/autostart.hpp"
 #include "shell/src/xdg/desktop.hpp"
+#ifdef ZM_UPDATE_TEST_SETTINGS
+#include "shell/tests/update/test_settings.hpp"
+#endif
+
+#ifndef ZM_PROGRAM_VERSION
+#error "ZM_PROGRAM_VERSION must be defined"
+#endif
 
 namespace {
 
@@ -23,12 +37,30 @@ using namespace zenmora::shell::linux_backend;
     std::exit(1);
 }
 
-// This installation's program, as the autostart entry must name it.
-std::string programPath(const char* argv0) {
-    std::error_code error;
-    std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) path = std::filesystem::weakly_canonical(argv0, error);
-    return path.string();
+update::Settings updateSettings() {
+    update::Settings settings = update::builtInSettings(ZM_PROGRAM_VERSION);
+#ifdef ZM_UPDATE_TEST_SETTINGS
+    update::applyTestEnvironment(settings);
+#endif
+    return settings;
+}
+
+// The command-line forms that run without a display: the version, and the update service for
+// administrators and scripts. Nothing when the arguments ask for the desktop program.
+std::optional<int> runWithoutDisplay(int argc, char** argv) {
+    if (argc < 2) return std::nullopt;
+    const std::string_view first = argv[1];
+    if (first == "--version") {
+        std::printf("%s %s\n", std::string{productName}.c_str(), ZM_PROGRAM_VERSION);
+        return 0;
+    }
+    if (first != update::checkArgument && first != update::installArgument) return std::nullopt;
+    if (argc > 2) {
+        std::fprintf(stderr, "zenmora: %s takes no further arguments\n", argv[1]);
+        return 1;
+    }
+    update::UpdateStack updates{updateSettings(), update::runningProgram(argv[0])};
+    return update::runUpdateCommand(first, updates.service, stdout, stderr, ::isatty(STDERR_FILENO) == 1);
 }
 
 // Everything the process keeps from start to exit. It is never destroyed: the first-show timer's
@@ -38,15 +70,19 @@ constexpr guint statusAreaPatienceMs = 500;
 
 struct Application {
     Application(std::vector<std::string> arguments, GDBusConnection* bus, gint64 startedAtUs, bool trace,
-                const std::string& program)
-        : autostart{xdg::autostartDirectory(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")), program},
+                const std::filesystem::path& program)
+        : autostart{xdg::autostartDirectory(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")), program.string()},
           platform{bus, startedAtUs, trace},
+          updates{updateSettings(), program},
+          shellUpdates{updates.service, platform, updates.restartProgram},
           shell{platform, autostart, clock, std::move(arguments)},
-          commands{shell, relay} {}
+          commands{shell, relay, &shellUpdates} {}
 
     SteadyClock clock;
     xdg::AutostartEntry autostart;
     GtkPlatform platform;
+    update::UpdateStack updates;
+    update::ShellUpdates shellUpdates;
     Shell shell;
     EventRelay relay;
     CommandHandler commands;
@@ -56,6 +92,7 @@ struct Application {
 
 int main(int argc, char** argv) {
     const gint64 startedAtUs = g_get_monotonic_time();
+    if (const auto status = runWithoutDisplay(argc, argv)) return *status;
     std::vector<std::string> arguments(argv, argv + argc);
     std::string optionError;
     const auto forcedForm = xdg::forcedTitleForm(arguments, optionError);
@@ -79,7 +116,7 @@ int main(int argc, char** argv) {
 
     const char* trace = std::getenv("ZENMORA_STARTUP_TRACE");
     auto* app = new Application{std::move(arguments), bus, startedAtUs, trace != nullptr && trace[0] == '1',
-                                programPath(argv[0])};
+                                update::runningProgram(argv[0])};
 
     // The status item comes first: it is what the user looks for after login, and the pages take
     // a while to start. The windows follow as soon as it is registered.
@@ -90,9 +127,10 @@ int main(int argc, char** argv) {
     app->platform.afterStatusItemRegistered(
         [app] {
             app->platform.createWindows(WindowHooks{
-                .command = [app](WindowLabel sender, const std::string& message) {
-                    return app->commands.handleMessage(sender, message);
-                },
+                .command =
+                    [app](WindowLabel sender, const std::string& message, std::function<void(std::string)> reply) {
+                        app->commands.handleMessage(sender, message, std::move(reply));
+                    },
                 .mainCloseRequested = [app] { app->shell.onMainCloseRequested(); },
                 .panelCloseRequested = [app] { app->shell.onPanelCloseRequested(); },
                 .panelFocusLost = [app] { app->shell.onPanelFocusLost(); },
