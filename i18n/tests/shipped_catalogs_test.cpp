@@ -27,7 +27,7 @@ TEST(ShippedCatalogs, EveryLanguageIsComplete) {
         std::size_t keys, expected;
     };
     const Case cases[] = {
-        {"uk", 444, 443}, {"en", 431, 431}, {"es", 432, 431}, {"de", 432, 431}, {"fr", 432, 431}, {"ru", 444, 443},
+        {"uk", 445, 444}, {"en", 432, 432}, {"es", 433, 432}, {"de", 433, 432}, {"fr", 433, 432}, {"ru", 445, 444},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(catalogKeys(c.code).size(), c.keys) << c.code;

@@ -67,6 +67,14 @@ export async function call<T = unknown>(command: string, args?: CommandArgs): Pr
   }
 }
 
+// The command's answer, or a rejection with its error; for callers that tell failures apart from
+// answers and log them themselves (the update prompt). Outside the shell it rejects.
+export function request<T = unknown>(command: string, args?: CommandArgs): Promise<T> {
+  const bridge = shell();
+  if (!bridge) return Promise.reject('outside the shell');
+  return attempt(() => bridge.invoke(command, args ?? {})) as Promise<T>;
+}
+
 // Sends an app event to every window, this one included. Failures are dropped on purpose: an
 // event nobody could hear has no one to tell.
 export function broadcast(event: string, payload: unknown): void {

@@ -130,7 +130,10 @@ describe('panel', () => {
     act(() => host.querySelector<HTMLElement>('.panel-today')!.click());
     act(() => host.querySelector<HTMLElement>('.foot .quiet')!.click());
     await flush();
-    const calls = shellCalls()!.filter((c) => c.kind !== 'listen' && !(c.kind === 'invoke' && c.command === 'set_tray_title'));
+    // The title keeper's and the update holder's own calls aside.
+    const calls = shellCalls()!.filter(
+      (c) => c.kind !== 'listen' && !(c.kind === 'invoke' && (c.command === 'set_tray_title' || c.command === 'updater|check')),
+    );
     expect(calls).toEqual([
       { kind: 'invoke', command: 'hide_panel', args: {} },
       { kind: 'emit', event: 'open-day', payload: '2025-03-07' },

@@ -11,6 +11,7 @@ import { navigate, showsCurrent, useViewDays, type Shown, type ViewName } from '
 import { SearchBox } from './SearchBox';
 import { TodayCard } from './TodayCard';
 import { UpcomingView } from './UpcomingView';
+import { UpdateBanner } from './UpdateBanner';
 import { WeekView } from './WeekView';
 import { WelcomeCard } from './WelcomeCard';
 import { YearView } from './YearView';
@@ -37,7 +38,7 @@ export function Board({ today, view, shown, choose, step, backToCurrent, openMon
   return (
     <div class="board">
       <WelcomeCard />
-      {/* The update banner of the update service sits here, between the welcome card and the search. */}
+      <UpdateBanner />
       <SearchBox today={today} open={open} />
       <TodayCard today={today} />
       <NavigationHead
