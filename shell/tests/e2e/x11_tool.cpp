@@ -26,6 +26,8 @@
 //                          the box of what is drawn in that part of the screen, "x y w h": the pixels
 //                          unlike the most common colour of their row (nothing: "none")
 //   workarea               the window manager's work area, "x y w h"
+//   spot <role> <rrggbb>   where a filled area of exactly that colour is (a button's fill): "x y" in
+//                          window coordinates, the middle of its longest row; status 1 when none is
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -39,6 +41,7 @@
 #include <map>
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <set>
 #include <string>
 #include <string_view>
@@ -201,6 +204,33 @@ int ignoreErrors(Display*, XErrorEvent*) {
     return 0;
 }
 
+// The middle of the longest horizontal run of exactly `colour` (0xRRGGBB), at least `least` long.
+std::optional<std::pair<int, int>> spot(Display* display, Window window, int width, int height,
+                                        unsigned long colour, int least) {
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                              AllPlanes, ZPixmap);
+    if (image == nullptr) return std::nullopt;
+    int bestLength = 0;
+    std::pair<int, int> best{0, 0};
+    for (int y = 0; y < height; ++y) {
+        int run = 0;
+        for (int x = 0; x <= width; ++x) {
+            if (x < width && (XGetPixel(image, x, y) & 0xffffff) == colour) {
+                ++run;
+                continue;
+            }
+            if (run > bestLength) {
+                bestLength = run;
+                best = {x - run / 2 - 1, y};
+            }
+            run = 0;
+        }
+    }
+    XDestroyImage(image);
+    if (bestLength < least) return std::nullopt;
+    return best;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -343,6 +373,16 @@ int main(int argc, char** argv) {
             if (x >= 0 && y >= 0 && width > 0 && height > 0) count = colours(display, window->id, x, y, width, height);
         }
         std::printf("%d\n", count);
+    } else if (command == "spot" && argc == 4) {
+        const auto window = byRole(display, argv[2]);
+        const unsigned long colour = std::strtoul(argv[3], nullptr, 16);
+        const auto found =
+            window && window->mapped ? spot(display, window->id, window->width, window->height, colour, 12) : std::nullopt;
+        if (found) {
+            std::printf("%d %d\n", found->first, found->second);
+        } else {
+            status = 1;
+        }
     } else if (command == "shot-root" && argc == 3) {
         const Window root = DefaultRootWindow(display);
         XWindowAttributes attributes{};
