@@ -37,7 +37,8 @@ int fail(const std::string& error) {
 
 Expected<std::vector<std::uint8_t>> readArchive(const char* path, std::size_t maxBytes) {
     using Result = Expected<std::vector<std::uint8_t>>;
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    // Not blocking: a FIFO in the place of the archive must not hold the helper up.
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return Result::failure(std::string{"cannot open the archive: "} + std::strerror(errno));
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<std::uint64_t>(info.st_size) > maxBytes) {

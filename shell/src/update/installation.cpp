@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,6 +40,8 @@ public:
     }
     TemporaryDirectory(const TemporaryDirectory&) = delete;
     TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+    // Removes an existing directory the way this one is removed.
+    static void removeNow(const fs::path& path) { TemporaryDirectory{path}; }
     ~TemporaryDirectory() {
         if (path_.empty()) return;
         std::error_code ignored;
@@ -53,6 +56,8 @@ public:
     bool made() const { return !path_.empty(); }
 
 private:
+    explicit TemporaryDirectory(fs::path path) : path_{std::move(path)} {}
+
     fs::path path_;
 };
 
@@ -128,9 +133,21 @@ Outcome Installer::installHere(const Release& release) {
     if (Outcome allowed = checkTarget(release); !allowed.ok()) return allowed;
     const fs::path& directory = settings_.directory;
 
+    // One installation at a time beside this directory, whichever process runs it; under the lock,
+    // what an interrupted one left behind is no one's and can go.
+    const int parent = ::open(directory.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0) return Outcome::failure(systemError("cannot open the folder of " + directory.string()));
+    struct ParentLock {
+        int fd;
+        ~ParentLock() { ::close(fd); }
+    } lock{parent};
+    while (::flock(parent, LOCK_EX) != 0)
+        if (errno != EINTR) return Outcome::failure(systemError("cannot lock the folder of " + directory.string()));
+    removeLeftovers(directory.parent_path());
+
     // Beside the installation, so that the swap is a rename on one file system.
     int error = 0;
-    TemporaryDirectory work{directory.parent_path(), ".zenmora-update-", error};
+    TemporaryDirectory work{directory.parent_path(), std::string{workPrefix}, error};
     if (!work.made()) {
         errno = error;
         return Outcome::failure(systemError("cannot write beside " + directory.string()));
@@ -148,6 +165,17 @@ Outcome Installer::installHere(const Release& release) {
     struct stat old {};
     if (::stat(directory.c_str(), &old) == 0) ::chmod(unpacked.value().folder.c_str(), old.st_mode & 0755);
     return swapDirectories(directory, unpacked.value().folder);
+}
+
+void Installer::removeLeftovers(const fs::path& parent) {
+    std::error_code error;
+    std::vector<fs::path> leftovers;
+    for (const auto& entry : fs::directory_iterator(parent, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(workPrefix) && entry.is_directory(error) && !entry.is_symlink(error))
+            leftovers.push_back(entry.path());
+    }
+    for (const fs::path& leftover : leftovers) TemporaryDirectory::removeNow(leftover);
 }
 
 Outcome Installer::installThroughHelper(const Release& release) {

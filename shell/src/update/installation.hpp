@@ -76,6 +76,9 @@ private:
     // a version that is not newer than the running one.
     Outcome checkTarget(const Release& release) const;
     Outcome installThroughHelper(const Release& release);
+    static void removeLeftovers(const std::filesystem::path& parent);
+
+    static constexpr std::string_view workPrefix = ".zenmora-update-";
 
     Settings settings_;
     PrivilegedRunner& privileged_;

@@ -92,12 +92,16 @@ protected:
 };
 
 TEST_F(Installing, ReplacesTheContentAndKeepsTheNameAndPlace) {
+    // What an interrupted installation left behind goes too; other folders beside it stay.
+    writeFile(parent / ".zenmora-update-AbC123" / "zenmora-0.1.9" / "bin" / "zenmora", "half");
+    fs::create_directories(parent / "other");
     const Outcome installed = install(makeArchive(installationEntries("0.2.0")));
     ASSERT_TRUE(installed.ok()) << installed.error();
     EXPECT_EQ(readFile(directory / "bin" / "zenmora"), "new");
     EXPECT_EQ(readFile(directory / "share/zenmora/installation"), "Zenmora 0.2.0\n");
     // Only the installation is left: the temporary directory and the old content are gone.
-    EXPECT_EQ(std::distance(fs::directory_iterator(parent), fs::directory_iterator{}), 1);
+    EXPECT_EQ(listTree(parent).front(), "other");
+    EXPECT_EQ(std::distance(fs::directory_iterator(parent), fs::directory_iterator{}), 2);
     EXPECT_TRUE(runner.runs.empty());
 }
 
