@@ -1,6 +1,7 @@
 # The update service end to end: a local HTTPS server with a certificate authority of its own, the
 # command line's check and install, the hostile suite, the administrator's helper, and the page's
-# download, install and restart under Xvfb. The test programs embed the page built by 40-ui.sh.
+# download, install and restart under Xvfb. The test programs embed the page built by 40-ui.sh,
+# with the end-to-end probe.
 set -euo pipefail
 [[ -f ui/dist/index.html ]] || (cd ui && npm run build)
 cmake --preset release >/dev/null

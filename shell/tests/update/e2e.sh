@@ -13,8 +13,8 @@ set -uo pipefail
 build=$(cd "${1:?usage: e2e.sh <build directory>}" && pwd)
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source_dir=$(cd "$here/../../.." && pwd)
-program_a=$build/shell/src/linux/zenmora-update-test-a
-program_b=$build/shell/src/linux/zenmora-update-test-b
+program_a=$build/shell/tests/e2e/zenmora-update-test-a
+program_b=$build/shell/tests/e2e/zenmora-update-test-b
 helper=$build/shell/src/linux/zenmora-update-helper-test
 release_program=$build/shell/src/linux/zenmora
 cal=$build/cli/zenmora-cal
@@ -335,7 +335,8 @@ fresh_installation
 # The archive comes slowly, so that the download's progress can be seen.
 manifest "$version_b" "$base/slow/zenmora-$version_b.tar.gz" "$good_signature"
 
-HOME=$work/home XDG_RUNTIME_DIR=$work/run "$installation/bin/zenmora" >"$work/app.log" 2>&1 &
+# The test programs carry the probed page, which reports the banner's headline as "E2E main update …".
+HOME=$work/home XDG_RUNTIME_DIR=$work/run ZENMORA_PAGE_CONSOLE=1 "$installation/bin/zenmora" >"$work/app.log" 2>&1 &
 first_pid=$!
 pids+=("$first_pid")
 window_mapped() { "$x11" windows | awk -v role="$1" '$1 == role && $2 == "mapped" { found = 1 } END { exit !found }'; }
@@ -351,10 +352,14 @@ wait_until() { # wait_until <seconds> <command...>
 # nothing yet.
 drawn() { (($("$x11" colours "$1") > 20)); }
 accent=c04459  # the primary button's fill
+# What the probed page said of the banner's headline, from line `from` of the log on.
+headlines() { tail -n "+${1:-1}" "$work/app.log" | sed -n 's/^E2E main update //p'; }
+headline_says() { headlines | grep -qF -- "$1"; }
 button() { "$x11" spot main "$accent" >"$work/spot" 2>/dev/null; }
 
 check "version $version_a starts and its main window shows" wait_until 30 window_mapped main
-check "its silent check finds $version_b: the banner offers it" wait_until 30 button
+check "its silent check finds $version_b: the banner offers it" \
+    eval 'wait_until 30 button && wait_until 10 headline_says "$version_b"'
 sleep 1
 "$x11" shot main "$pictures/banner.png"
 wait_for "$work/host.log" "registered org.kde.StatusNotifierItem-$first_pid-1" 10
@@ -374,8 +379,8 @@ read -r x y <"$work/spot"
 check "pressing install starts the download: the banner loses its button" wait_until 20 eval '! button'
 sleep 1.5
 "$x11" shot main "$pictures/downloading.png"
-check "the download goes on while the window shows its progress" \
-    eval '[[ $(grep -c "^/slow/" "$work/requests.log") -ge 1 ]] && kill -0 $first_pid'
+check "the banner shows the download's percent as it grows" \
+    wait_until 60 eval 'headlines | grep -qE "[^0-9]([1-9]|[1-9][0-9])%$"'
 check "once installed the banner offers the restart" wait_until 90 button
 sleep 0.5
 "$x11" shot main "$pictures/ready.png"
@@ -383,6 +388,7 @@ check "the installation holds $version_b while $version_a still runs" \
     eval '[[ $("$installation/bin/zenmora" --version) == "Zenmora $version_b" ]] && kill -0 $first_pid'
 
 read -r x y <"$work/spot"
+before_restart=$(wc -l <"$work/app.log")
 "$x11" click main "$x" "$y"
 check "restart ends version $version_a" wait_until 20 eval '! kill -0 $first_pid 2>/dev/null'
 wait "$first_pid" 2>/dev/null
@@ -402,8 +408,10 @@ if wait_until 30 restarted; then
     check "which is version $version_b" \
         eval '[[ $("$(readlink "/proc/$second_pid/exe")" --version) == "Zenmora $version_b" ]]'
     check "its main window shows" wait_until 30 window_mapped main
-    sleep 4
-    check "and offers nothing: $version_b is current" eval '! button'
+    # The new page's first word on the banner is "none", and it says nothing else.
+    check "and offers nothing: $version_b is current" \
+        eval 'wait_until 30 eval "[[ \$(headlines $((before_restart + 1)) | head -n1) == none ]]" && sleep 4 &&
+            ! button && [[ -z $(headlines $((before_restart + 1)) | grep -vx none) ]]'
     "$x11" shot main "$pictures/restarted.png"
 else
     fail "the restart brings up a new process"

@@ -1,7 +1,8 @@
 // Added to the real page for the end-to-end test only: reports what the page shows as console
 // lines "E2E <label> <what> <value>", which the shell writes to its output under
 // ZENMORA_PAGE_CONSOLE=1. It only looks; everything the test does goes through the desktop.
-//   main:  "view <name>" (the pressed view tab), "drawer <iso|none>" (the open day)
+//   main:  "view <name>" (the pressed view tab), "drawer <iso|none>" (the open day), "update <text>"
+//          (the update banner's headline, or "none")
 //   panel: "row <iso> <x> <y>" (the first upcoming row wholly in sight, its centre in window pixels)
 const label = window.zenmoraShell ? window.zenmoraShell.label : 'none';
 const said = new Map();
@@ -31,6 +32,8 @@ function look() {
     }
     return;
   }
+  const update = document.querySelector('.update-banner > .head');
+  report('update', update ? update.textContent : 'none');
   const view = document.querySelector('.tabs button[aria-pressed="true"]');
   if (view) report('view', view.dataset.view);
   const drawer = document.querySelector('.drawer');
