@@ -11,7 +11,7 @@ import {
 } from '../src/updater';
 import { UpdateBanner } from '../src/views/UpdateBanner';
 import { UpdateLine } from '../src/views/UpdateLine';
-import { UpdateStatus } from '../src/views/UpdateStatus';
+import { UpdateStatus } from '../src/settings/UpdateStatus';
 import { makeFakeCore } from './fake-core';
 import { deferred, installFakeShell, removeShell, type Deferred, type FakeShell } from './fake-shell';
 import { flush, mount } from './render';
