@@ -26,8 +26,10 @@
 //                          the box of what is drawn in that part of the screen, "x y w h": the pixels
 //                          unlike the most common colour of their row (nothing: "none")
 //   workarea               the window manager's work area, "x y w h"
-//   spot <role> <rrggbb>   where a filled area of exactly that colour is (a button's fill): "x y" in
-//                          window coordinates, the middle of its longest row; status 1 when none is
+//   spot <role> <rrggbb> [x y w h]
+//                          where a filled area of exactly that colour is (a button's fill): "x y" in
+//                          window coordinates, the middle of its longest row, looked for in that
+//                          part of the window when one is given; status 1 when there is none
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -204,10 +206,11 @@ int ignoreErrors(Display*, XErrorEvent*) {
     return 0;
 }
 
-// The middle of the longest horizontal run of exactly `colour` (0xRRGGBB), at least `least` long.
-std::optional<std::pair<int, int>> spot(Display* display, Window window, int width, int height,
+// The middle of the longest horizontal run of exactly `colour` (0xRRGGBB), at least `least` long,
+// in the part of the window at `left`, `top` of `width` × `height`; in window coordinates.
+std::optional<std::pair<int, int>> spot(Display* display, Window window, int left, int top, int width, int height,
                                         unsigned long colour, int least) {
-    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+    XImage* image = XGetImage(display, window, left, top, static_cast<unsigned>(width), static_cast<unsigned>(height),
                               AllPlanes, ZPixmap);
     if (image == nullptr) return std::nullopt;
     int bestLength = 0;
@@ -228,7 +231,7 @@ std::optional<std::pair<int, int>> spot(Display* display, Window window, int wid
     }
     XDestroyImage(image);
     if (bestLength < least) return std::nullopt;
-    return best;
+    return std::pair{best.first + left, best.second + top};
 }
 
 }  // namespace
@@ -373,11 +376,20 @@ int main(int argc, char** argv) {
             if (x >= 0 && y >= 0 && width > 0 && height > 0) count = colours(display, window->id, x, y, width, height);
         }
         std::printf("%d\n", count);
-    } else if (command == "spot" && argc == 4) {
+    } else if (command == "spot" && (argc == 4 || argc == 8)) {
         const auto window = byRole(display, argv[2]);
         const unsigned long colour = std::strtoul(argv[3], nullptr, 16);
-        const auto found =
-            window && window->mapped ? spot(display, window->id, window->width, window->height, colour, 12) : std::nullopt;
+        std::optional<std::pair<int, int>> found;
+        if (window && window->mapped) {
+            int x = 0, y = 0, width = window->width, height = window->height;
+            if (argc == 8) {
+                x = std::max(0, std::atoi(argv[4]));
+                y = std::max(0, std::atoi(argv[5]));
+                width = std::min(std::atoi(argv[4]) + std::atoi(argv[6]), window->width) - x;
+                height = std::min(std::atoi(argv[5]) + std::atoi(argv[7]), window->height) - y;
+            }
+            if (width > 0 && height > 0) found = spot(display, window->id, x, y, width, height, colour, 12);
+        }
         if (found) {
             std::printf("%d %d\n", found->first, found->second);
         } else {

@@ -351,17 +351,39 @@ wait_until() { # wait_until <seconds> <command...>
 # The web view paints a moment after its window appears: a window of one or two colours shows
 # nothing yet.
 drawn() { (($("$x11" colours "$1") > 20)); }
-accent=c04459  # the primary button's fill
 # What the probed page said of the banner's headline, from line `from` of the log on.
-headlines() { tail -n "+${1:-1}" "$work/app.log" | sed -n 's/^E2E main update //p'; }
+headlines() { tail -n "+${1:-1}" "$work/app.log" | sed -n 's/^.*CONSOLE LOG E2E main update //p'; }
 headline_says() { headlines | grep -qF -- "$1"; }
-button() { "$x11" spot main "$accent" >"$work/spot" 2>/dev/null; }
+# Whether the banner's primary button is in sight, from line `from` of the log on: the probed page
+# last said where in the page it is, and the window shows its fill there, below by the title bar's
+# height. Its centre in the window goes to $work/spot for the click.
+accent=c04459  # the primary button's fill
+button() {
+    local last x y
+    last=$(tail -n "+${1:-1}" "$work/app.log" | sed -n 's/^.*CONSOLE LOG E2E main update-button //p' | tail -n1)
+    [[ $last =~ ^([0-9]+)\ ([0-9]+)$ ]] || return 1
+    x=${BASH_REMATCH[1]} y=${BASH_REMATCH[2]}
+    "$x11" spot main "$accent" $((x - 40)) $((y - 8)) 80 100 >"$work/spot" 2>/dev/null
+}
 
 check "version $version_a starts and its main window shows" wait_until 30 window_mapped main
+# The board opens on today in the month's list, below the banner at its top: the wheel brings the
+# banner into sight, as a user scrolling up does.
+wheel() { # wheel <4: up | 5: down> <turns>
+    local role state x y w h
+    read -r role state x y w h < <("$x11" windows | awk '$1 == "main"') || return 1
+    for _ in $(seq "$2"); do "$x11" press $((x + w / 2)) $((y + h / 2)) "$1"; done
+}
 check "its silent check finds $version_b: the banner offers it" \
-    eval 'wait_until 30 button && wait_until 10 headline_says "$version_b"'
+    eval 'wait_until 30 headline_says "$version_b" && wheel 4 40 && wait_until 30 button'
 sleep 1
 "$x11" shot main "$pictures/banner.png"
+# The settings area's last line says it too, at the foot of the board.
+wheel 5 150
+sleep 1.5
+"$x11" shot main "$pictures/status-line.png"
+wheel 4 150
+check "the banner's button is in sight again" wait_until 30 button
 wait_for "$work/host.log" "registered org.kde.StatusNotifierItem-$first_pid-1" 10
 echo "activate 1000 300" >&6
 if wait_until 10 window_mapped panel && wait_until 20 drawn panel; then
@@ -411,7 +433,7 @@ if wait_until 30 restarted; then
     # The new page's first word on the banner is "none", and it says nothing else.
     check "and offers nothing: $version_b is current" \
         eval 'wait_until 30 eval "[[ \$(headlines $((before_restart + 1)) | head -n1) == none ]]" && sleep 4 &&
-            ! button && [[ -z $(headlines $((before_restart + 1)) | grep -vx none) ]]'
+            ! button $((before_restart + 1)) && [[ -z $(headlines $((before_restart + 1)) | grep -vx none) ]]'
     "$x11" shot main "$pictures/restarted.png"
 else
     fail "the restart brings up a new process"

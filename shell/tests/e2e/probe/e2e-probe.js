@@ -2,7 +2,8 @@
 // lines "E2E <label> <what> <value>", which the shell writes to its output under
 // ZENMORA_PAGE_CONSOLE=1. It only looks; everything the test does goes through the desktop.
 //   main:  "view <name>" (the pressed view tab), "drawer <iso|none>" (the open day), "update <text>"
-//          (the update banner's headline, or "none")
+//          (the update banner's headline, or "none"), "update-button <x> <y>|hidden|none" (the
+//          banner's primary button: its centre in window pixels when wholly in sight)
 //   panel: "row <iso> <x> <y>" (the first upcoming row wholly in sight, its centre in window pixels)
 const label = window.zenmoraShell ? window.zenmoraShell.label : 'none';
 const said = new Map();
@@ -23,6 +24,14 @@ function firstRowInSight() {
   return null;
 }
 
+function primaryButton() {
+  const button = document.querySelector('.update-banner button.primary');
+  if (!button) return 'none';
+  const box = button.getBoundingClientRect();
+  if (box.height === 0 || box.top < 0 || box.bottom > window.innerHeight) return 'hidden';
+  return `${Math.round(box.left + box.width / 2)} ${Math.round(box.top + box.height / 2)}`;
+}
+
 function look() {
   if (label === 'panel') {
     const found = firstRowInSight();
@@ -34,6 +43,7 @@ function look() {
   }
   const update = document.querySelector('.update-banner > .head');
   report('update', update ? update.textContent : 'none');
+  report('update-button', primaryButton());
   const view = document.querySelector('.tabs button[aria-pressed="true"]');
   if (view) report('view', view.dataset.view);
   const drawer = document.querySelector('.drawer');
@@ -41,4 +51,6 @@ function look() {
 }
 
 new MutationObserver(look).observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
+// Places change without a change of the document when a region scrolls.
+document.addEventListener('scroll', look, { capture: true, passive: true });
 look();
