@@ -31,6 +31,9 @@ describe('save as calendar file', () => {
     return mounted.host;
   }
 
+  // The shell's invokes, the update holder's silent check at start aside.
+  const invokes = () => shell.calls.filter((call) => call.kind === 'invoke' && call.command !== 'updater|check');
+
   async function press(host: HTMLElement) {
     act(() => host.querySelector('button')!.click());
     await flush();
@@ -48,7 +51,7 @@ describe('save as calendar file', () => {
       const host = button(kind);
       expect(host.querySelector('button')!.textContent).toBe('en:subscribe.saveFile');
       await press(host);
-      expect(shell.calls.filter((call) => call.kind === 'invoke')).toEqual([
+      expect(invokes()).toEqual([
         {
           kind: 'invoke',
           command: 'save_calendar_file',
@@ -68,7 +71,7 @@ describe('save as calendar file', () => {
     answer.resolve(true);
     await flush();
     expect(host.querySelector('button')!.disabled).toBe(false);
-    expect(shell.commands()).toEqual(['save_calendar_file']);
+    expect(invokes().map((call) => call.kind === 'invoke' && call.command)).toEqual(['save_calendar_file']);
   });
 
   it.each([
@@ -107,9 +110,7 @@ describe('save as calendar file', () => {
       select.dispatchEvent(new Event('change'));
     });
     await press(mounted.host);
-    expect(shell.calls.flatMap((call) => (call.kind === 'invoke' ? [(call.args as { kind: string }).kind] : []))).toEqual([
-      'festivals',
-    ]);
+    expect(invokes().map((call) => call.kind === 'invoke' && (call.args as { kind: string }).kind)).toEqual(['festivals']);
   });
 
   it('is not offered beside a publisher', () => {
