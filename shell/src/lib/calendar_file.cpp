@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "shell/src/lib/message.hpp"
+#include "shell/src/lib/text.hpp"
 
 namespace zenmora::shell {
 namespace {
@@ -20,36 +21,6 @@ constexpr std::size_t maxNesting = 8;
 
 static_assert(maxCalendarFileBytes + maxCalendarFileBytes / 4 < maxMessageBytes,
               "a calendar file, its line ends escaped, must fit in a page's message");
-
-// The length of the UTF-8 sequence at the start of `text`, or 0 when none starts there (RFC 3629:
-// no overlong forms, no surrogates, nothing above U+10FFFF).
-std::size_t utf8SequenceLength(std::string_view text) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) return 1;
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (text.size() < length) return 0;
-    if (byte(1) < low || byte(1) > high) return 0;
-    for (std::size_t i = 2; i < length; ++i) {
-        if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
-    }
-    return length;
-}
 
 bool isNameCharacter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
@@ -69,9 +40,9 @@ std::string lineProblem(std::string_view line, std::size_t number) {
     for (std::size_t i = 0; i < line.size();) {
         const auto c = static_cast<unsigned char>(line[i]);
         if ((c < 0x20 && c != '\t') || c == 0x7F) return where + " holds a control character";
-        const std::size_t length = utf8SequenceLength(line.substr(i));
-        if (length == 0) return where + " is not UTF-8";
-        i += length;
+        const Utf8Step step = decodeUtf8(line, i);
+        if (!step.codePoint) return where + " is not UTF-8";
+        i += step.length;
     }
     if (!line.empty() && (line.front() == ' ' || line.front() == '\t')) return {};
     std::size_t nameEnd = 0;
