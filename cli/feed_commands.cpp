@@ -93,7 +93,7 @@ std::vector<Command> feedCommands() {
     return {
         {{"title", 0, 1, {"--watch"}, {"--lang", "--zone", "--today", "--format"}},
          "title [DATE] [--format text|waybar] [--watch] [--lang CODE] [--zone NAME] [--today DATE]",
-         "The menu-bar title of DATE (default today): the lunar day and, on practice days, a marker\n"
+         "The status-item title of DATE (default today): the lunar day and, on practice days, a marker\n"
          "or the festival's short name, as in 15 · Chotrul. --format waybar writes a JSON object\n"
          "for waybar's custom module (text, tooltip, class, alt); --watch writes a new line at each\n"
          "local midnight and when the zone changes, and sleeps in between.",

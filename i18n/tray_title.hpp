@@ -1,4 +1,4 @@
-// The short text beside the lotus icon in the menu bar.
+// The short text beside the lotus icon in the status area.
 #pragma once
 
 #include <string>
