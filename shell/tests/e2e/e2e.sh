@@ -15,33 +15,7 @@ done
 
 source "$(dirname "${BASH_SOURCE[0]}")/desktop.sh"
 work=$(mktemp -d /tmp/zenmora-e2e.XXXXXX)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
-    stop_desktop
-    [[ -n ${keep_work:-} ]] || rm -rf "$work"
-}
-trap cleanup EXIT
-
-passed=0
-failed=0
-pass() { passed=$((passed + 1)); echo "  ok   $1"; }
-fail() { failed=$((failed + 1)); echo "  FAIL $1"; keep_work=1; }
-check() { # check <description> <command...>
-    local description=$1
-    shift
-    if "$@"; then pass "$description"; else fail "$description"; fi
-}
-
-# wait_for <file> <fixed text> <seconds>: true once the file holds a line with the text.
-wait_for() {
-    local deadline=$((SECONDS + $3))
-    until grep -qF -- "$2" "$1" 2>/dev/null; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.1
-    done
-}
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 window_state() { "$x11" windows | awk -v role="$1" '$1 == role { print $2 }'; }
 is_state() { [[ $(window_state "$1") == "$2" ]]; }
 window_place() { "$x11" windows | awk -v role="$1" '$1 == role { print $2, $3, $4, $5, $6 }'; }

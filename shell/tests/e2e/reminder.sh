@@ -21,31 +21,7 @@ faketime_lib=$(dpkg -L libfaketime 2>/dev/null | grep '/libfaketime\.so\.1$' | h
 
 source "$(dirname "${BASH_SOURCE[0]}")/desktop.sh"
 work=$(mktemp -d /tmp/zenmora-reminder.XXXXXX)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
-    stop_desktop
-    [[ -n ${keep_work:-} ]] || rm -rf "$work"
-}
-trap cleanup EXIT
-
-passed=0
-failed=0
-pass() { passed=$((passed + 1)); echo "  ok   $1"; }
-fail() { failed=$((failed + 1)); echo "  FAIL $1"; keep_work=1; }
-check() { # check <description> <command...>
-    local description=$1
-    shift
-    if "$@"; then pass "$description"; else fail "$description"; fi
-}
-wait_for() { # wait_for <file> <fixed text> <seconds>
-    local deadline=$((SECONDS + $3))
-    until grep -qF -- "$2" "$1" 2>/dev/null; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.2
-    done
-}
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 notifications() { grep -c '^notify ' "$work/host.log"; }
 
 start_desktop "$work" "$host_bin" || exit 1

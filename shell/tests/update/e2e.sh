@@ -29,32 +29,7 @@ done
 
 source "$source_dir/shell/tests/e2e/desktop.sh"
 work=$(mktemp -d /tmp/zenmora-update-e2e.XXXXXX)
-pids=()
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
-    stop_desktop
-    [[ -n ${keep_work:-} ]] || rm -rf "$work"
-}
-trap cleanup EXIT
-
-passed=0
-failed=0
-pass() { passed=$((passed + 1)); echo "  ok   $1"; }
-fail() { failed=$((failed + 1)); echo "  FAIL $1"; keep_work=1; }
-check() { # check <description> <command...>
-    local description=$1
-    shift
-    if "$@"; then pass "$description"; else fail "$description"; fi
-}
-wait_for() { # wait_for <file> <fixed text> <seconds>
-    local deadline=$((SECONDS + $3))
-    until grep -qF -- "$2" "$1" 2>/dev/null; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.1
-    done
-}
+source "$source_dir/shell/tests/e2e/checks.sh"
 
 version_a=$("$program_a" --version | sed 's/^Zenmora //')
 version_b=$("$program_b" --version | sed 's/^Zenmora //')
