@@ -124,8 +124,11 @@ describe('the panel inside the shell', () => {
     await page.keyboard.press('Escape');
     await page.locator('.panel .card .row[data-iso="2025-03-14"]').click();
     await page.locator('.foot .open').click();
+    // The title keeper and the update holder's silent check at start run on their own clocks.
     const actions = (await calls(page)).filter(
-      (call) => call.kind === 'emit' || (call.kind === 'invoke' && call.command !== 'set_tray_title'),
+      (call) =>
+        call.kind === 'emit' ||
+        (call.kind === 'invoke' && call.command !== 'set_tray_title' && !call.command.startsWith('updater|')),
     );
     assert.deepEqual(actions, [
       { kind: 'invoke', command: 'hide_panel', args: {} },
