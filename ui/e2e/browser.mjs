@@ -1,6 +1,12 @@
 // Debian's Chromium driven by playwright-core; no browser is ever downloaded. Playwright gives
 // each launch a fresh temporary profile, so nothing carries over between runs.
+import { mkdirSync } from 'node:fs';
+import path from 'node:path';
+import { after, before } from 'node:test';
+import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+
+import { servePage } from './server.mjs';
 
 export const CHROMIUM = process.env.ZM_CHROMIUM ?? '/usr/bin/chromium';
 
@@ -94,4 +100,20 @@ export function fakeShell({
     }
   }
   Object.defineProperty(window, 'Notification', { value: Notification, configurable: true });
+}
+
+// The built page served and one browser launched for a whole test file, both ended with it; the
+// pictures go into `out`. The fields are filled once the file's tests start.
+export function builtPageInChromium(out) {
+  const shared = { server: undefined, browser: undefined };
+  before(async () => {
+    shared.server = await servePage(path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'dist'));
+    shared.browser = await launchChromium();
+    mkdirSync(out, { recursive: true });
+  });
+  after(async () => {
+    await shared.browser?.close();
+    await shared.server?.close();
+  });
+  return shared;
 }

@@ -3,12 +3,11 @@
 // calendar: 14 March 2025 is the full moon of Chotrul with a total lunar eclipse, 28 February 2025
 // is Losar, 29 March 2025 the new moon with a partial solar eclipse.
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { launchChromium } from './browser.mjs';
-import { servePage } from './server.mjs';
+import { builtPageInChromium } from './browser.mjs';
 import { drawn, openPage } from './session.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -18,22 +17,10 @@ const en = catalog('en');
 
 const CHOTRUL = '2025-03-14T10:00:00+02:00';
 
-let server;
-let browser;
-
-before(async () => {
-  server = await servePage(path.join(here, '..', 'dist'));
-  browser = await launchChromium();
-  mkdirSync(out, { recursive: true });
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = builtPageInChromium(out);
 
 async function mainWindow(options = {}) {
-  const session = await openPage(browser, server, { at: CHOTRUL, ...options });
+  const session = await openPage(shared.browser, shared.server, { at: CHOTRUL, ...options });
   await drawn(session.page, '.board .tabs', session.problems);
   return session;
 }

@@ -2,12 +2,11 @@
 // the tray panel. Days and their facts are fixed by the clock and the zone, so every expected
 // value below is a known fact of the calendar (Losar 2152 fell on 28 February 2025).
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { fakeShell, launchChromium } from './browser.mjs';
-import { servePage } from './server.mjs';
+import { fakeShell, builtPageInChromium } from './browser.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const out = path.join(here, 'out');
@@ -16,24 +15,12 @@ const out = path.join(here, 'out');
 const en = JSON.parse(readFileSync(path.join(here, '..', '..', 'i18n', 'catalogs', 'en.json'), 'utf8'));
 const titles = (...keys) => keys.map((key) => en[`observance.${key}.title`]);
 
-let server;
-let browser;
-
-before(async () => {
-  server = await servePage(path.join(here, '..', 'dist'));
-  browser = await launchChromium();
-  mkdirSync(out, { recursive: true });
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = builtPageInChromium(out);
 
 // A page at a fixed instant in a zone; `problems` collects console warnings, errors and requests
 // that leave the page's own files.
 async function open({ at, zone = 'Europe/Kyiv', label, languages = 'en-US', colorScheme = 'light' }) {
-  const context = await browser.newContext({
+  const context = await shared.browser.newContext({
     timezoneId: zone,
     locale: languages,
     colorScheme,
@@ -47,11 +34,11 @@ async function open({ at, zone = 'Europe/Kyiv', label, languages = 'en-US', colo
   });
   page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
   page.on('request', (request) => {
-    if (!request.url().startsWith(server.url)) problems.push(`request: ${request.url()}`);
+    if (!request.url().startsWith(shared.server.url)) problems.push(`request: ${request.url()}`);
   });
   if (label) await page.addInitScript(fakeShell, { label });
   await page.clock.setFixedTime(new Date(at));
-  await page.goto(server.url);
+  await page.goto(shared.server.url);
   return { page, context, problems };
 }
 

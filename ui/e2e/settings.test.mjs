@@ -2,13 +2,12 @@
 // Chromium inside a fake shell with a fixed clock. Texts are compared with the catalogs, so every
 // expected value is what a user of that language reads.
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import ICAL from 'ical.js';
-import { fakeShell, launchChromium } from './browser.mjs';
-import { servePage } from './server.mjs';
+import { fakeShell, builtPageInChromium } from './browser.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const out = path.join(here, 'out');
@@ -20,30 +19,18 @@ const FEED_BASE = 'https://calendar.example.org/zenmora';
 // Thursday 13 March 2025 in Kyiv (UTC+2); tomorrow is Chotrul Düchen with the full moon.
 const EVE = '2025-03-13T20:00:00+02:00';
 
-let server;
-let browser;
-
-before(async () => {
-  server = await servePage(path.join(here, '..', 'dist'));
-  browser = await launchChromium();
-  mkdirSync(out, { recursive: true });
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = builtPageInChromium(out);
 
 // A browser context is one desktop session: its pages share storage, as the two windows do.
 async function session({ at = EVE, languages = 'en-GB', colorScheme = 'light', stored = {} } = {}) {
-  const context = await browser.newContext({
+  const context = await shared.browser.newContext({
     timezoneId: 'Europe/Kyiv',
     locale: languages,
     colorScheme,
     viewport: { width: 940, height: 780 },
     deviceScaleFactor: 2,
   });
-  await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.url });
+  await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: shared.server.url });
   const problems = [];
   const open = async (shell = { label: 'main' }) => {
     const page = await context.newPage();
@@ -59,7 +46,7 @@ async function session({ at = EVE, languages = 'en-GB', colorScheme = 'light', s
       sessionStorage.setItem('zm-test-seeded', 'yes');
       for (const [key, value] of entries) if (localStorage.getItem(key) === null) localStorage.setItem(key, value);
     }, Object.entries(stored));
-    await page.goto(server.url);
+    await page.goto(shared.server.url);
     await drawn(page, shell?.label === 'panel' ? '.panel .card .row' : 'footer.foot-note', problems);
     return page;
   };
