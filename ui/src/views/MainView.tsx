@@ -95,7 +95,10 @@ export function MainView() {
     else if (event.key === 'ArrowLeft') step(-1);
     else if (event.key === 'ArrowRight') step(1);
   };
-  useEffect(() => {
+  // Listening from the layout step, with the view: the window shows as soon as the view is in the
+  // document, and an effect after painting may run a second later in a hidden page, losing the
+  // user's first keys.
+  useLayoutEffect(() => {
     const handler = (event: KeyboardEvent) => onKey.current(event);
     window.addEventListener('keydown', handler);
     return () => window.removeEventListener('keydown', handler);

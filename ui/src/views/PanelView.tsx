@@ -1,5 +1,5 @@
 // The panel under the status-area icon: today at a glance and the next practice days.
-import { useEffect } from 'preact/hooks';
+import { useLayoutEffect } from 'preact/hooks';
 import type { IsoDate } from '../../core/core';
 import { broadcast, send } from '../bridge';
 import { useToday } from '../clock';
@@ -33,7 +33,8 @@ export function PanelView() {
   useToday();
   useTitleKeeper();
 
-  useEffect(() => {
+  // From the layout step, as the main window's keys: the panel shows before a later effect would run.
+  useLayoutEffect(() => {
     const onKey = (event: KeyboardEvent) => {
       if (event.key === 'Escape') send('hide_panel');
     };
