@@ -33,13 +33,20 @@ bool namedDark(std::string_view theme) {
     return lower.ends_with("-dark") || lower.ends_with(":dark") || lower.ends_with("_dark") || lower == "dark";
 }
 
-// The portal's answer wraps the value in one variant, or in two from older portals.
-std::optional<std::uint32_t> schemeOf(GVariant* value) {
+// Answers wrap the value in one variant, or in two from older portals; the value inside, if it is
+// of the given type.
+GVariantPtr unwrapped(GVariant* value, const GVariantType* type) {
     GVariantPtr owned{g_variant_ref(value)};
     while (owned && g_variant_is_of_type(owned.get(), G_VARIANT_TYPE_VARIANT))
         owned.reset(g_variant_get_variant(owned.get()));
-    if (!owned || !g_variant_is_of_type(owned.get(), G_VARIANT_TYPE_UINT32)) return std::nullopt;
-    return g_variant_get_uint32(owned.get());
+    if (!owned || !g_variant_is_of_type(owned.get(), type)) return nullptr;
+    return owned;
+}
+
+std::optional<std::uint32_t> schemeOf(GVariant* value) {
+    const GVariantPtr inner = unwrapped(value, G_VARIANT_TYPE_UINT32);
+    if (!inner) return std::nullopt;
+    return g_variant_get_uint32(inner.get());
 }
 
 void onPortalRead(GObject* source, GAsyncResult* result, gpointer data) {
@@ -69,11 +76,9 @@ void onPortalSettingChanged(GDBusConnection*, const gchar*, const gchar*, const 
 }
 
 std::optional<bool> booleanOf(GVariant* value) {
-    GVariantPtr owned{g_variant_ref(value)};
-    while (owned && g_variant_is_of_type(owned.get(), G_VARIANT_TYPE_VARIANT))
-        owned.reset(g_variant_get_variant(owned.get()));
-    if (!owned || !g_variant_is_of_type(owned.get(), G_VARIANT_TYPE_BOOLEAN)) return std::nullopt;
-    return g_variant_get_boolean(owned.get()) != FALSE;
+    const GVariantPtr inner = unwrapped(value, G_VARIANT_TYPE_BOOLEAN);
+    if (!inner) return std::nullopt;
+    return g_variant_get_boolean(inner.get()) != FALSE;
 }
 
 void onPanelDarkRead(GObject* source, GAsyncResult* result, gpointer data) {
