@@ -24,15 +24,22 @@ export function preferredLanguages(): readonly string[] {
   return navigator.language ? [navigator.language] : [];
 }
 
+// The document's language is part of every element's style (its fonts): each write of it, even of
+// the same value, has the whole view styled and laid out again. So it is written only when it
+// changes, and the first time before the view enters the document, not after its first layout.
+function markLanguage(code: LanguageCode): void {
+  if (document.documentElement.lang !== code) document.documentElement.lang = code;
+}
+
 export function LocaleProvider({ children }: { children: ComponentChildren }) {
   const core = useCore();
-  const [locale, setLocale] = useState<LanguageCode>(() =>
-    core.initialLocale(readStored(LOCALE_KEY), preferredLanguages()),
-  );
+  const [locale, setLocale] = useState<LanguageCode>(() => {
+    const initial = core.initialLocale(readStored(LOCALE_KEY), preferredLanguages());
+    markLanguage(initial);
+    return initial;
+  });
 
-  useLayoutEffect(() => {
-    document.documentElement.lang = locale;
-  }, [locale]);
+  useLayoutEffect(() => markLanguage(locale), [locale]);
 
   const apply = useCallback((code: LanguageCode) => {
     writeStored(LOCALE_KEY, code);

@@ -5,6 +5,7 @@ import { render } from 'preact';
 import { loadCore } from '../core/core';
 import { App } from './App';
 import { windowLabel } from './bridge';
+import { openStorage } from './storage';
 import './style.css';
 
 // The zone the platform's own date formatting resolves to; read once, for the life of the page.
@@ -23,6 +24,7 @@ async function start(): Promise<void> {
   // The first use of Intl sets up the browser's locale data, which takes a while; done here, it
   // overlaps the compiling of the core's wasm (begun in ./boot) instead of following it.
   const zone = systemTimeZone();
+  openStorage();
   const core = await loading;
   if (zone) core.setTimeZone(zone);
   const label = windowLabel();

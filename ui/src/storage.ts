@@ -16,3 +16,14 @@ export function writeStored(key: string, value: string): void {
     // Nothing to tell the user: the value holds for this page until it reloads.
   }
 }
+
+// The first use of the page storage waits while the browser loads it from disk, once per page.
+// Called while the core's wasm compiles, that wait overlaps it instead of holding up the view's
+// first drawing, whose first read would otherwise pay it.
+export function openStorage(): void {
+  try {
+    void window.localStorage.length;
+  } catch {
+    // Read again, and refused again, where a value is needed.
+  }
+}

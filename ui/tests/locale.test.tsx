@@ -1,6 +1,7 @@
 import { render } from 'preact';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act } from 'preact/test-utils';
+import { useLayoutEffect } from 'preact/hooks';
 import { useLocale, type LocaleValue } from '../src/locale';
 import { useUpdater } from '../src/updater';
 import { makeFakeCore } from './fake-core';
@@ -48,6 +49,30 @@ describe('language holder', () => {
     ({ unmount } = mount(makeFakeCore(), <Probe />));
     expect(seen.locale).toBe(expected);
     expect(document.documentElement.lang).toBe(expected);
+  });
+
+  it('marks the document language before the view is laid out, and writes it only when it changes', async () => {
+    localStorage.setItem('zm.locale', 'fr');
+    const replaced: (string | null)[] = [];
+    const observer = new MutationObserver((records) => replaced.push(...records.map((record) => record.oldValue)));
+    observer.observe(document.documentElement, { attributes: true, attributeFilter: ['lang'], attributeOldValue: true });
+    let langAtLayout = '';
+    function View() {
+      useLayoutEffect(() => {
+        langAtLayout = document.documentElement.lang;
+      }, []);
+      return <Probe />;
+    }
+    ({ unmount } = mount(makeFakeCore(), <View />));
+    await flush();
+    // Each write of the language restyles the whole view, so one write, made before the view's own
+    // layout step (where the list measures its rows), and none for an unchanged language.
+    expect(langAtLayout).toBe('fr');
+    act(() => seen.choose('de'));
+    await flush();
+    observer.disconnect();
+    expect(replaced).toEqual(['uk', 'fr']);
+    expect(document.documentElement.lang).toBe('de');
   });
 
   it('choose stores, switches, sets the document language and tells every window', async () => {
