@@ -1,10 +1,41 @@
 // The shown year at a glance: twelve small months with their festivals listed under each.
 import { useMemo } from 'preact/hooks';
-import type { DayRecord, IsoDate } from '../../core/core';
+import type { Core, DayRecord, IsoDate, Translator } from '../../core/core';
 import { isFestival, isFestivalDay, MONDAY_FIRST, mondayColumn, titlesOf } from '../components/observances';
 import { openPressedDay } from '../components/pressedDay';
+import { pure } from '../components/pure';
 import { useCore } from '../core-context';
 import { useLocale } from '../locale';
+
+interface MiniDay {
+  iso: IsoDate;
+  day: number;
+  className: string | undefined;
+  title: string | undefined;
+}
+
+interface MiniFestival {
+  key: string;
+  iso: IsoDate;
+  day: number;
+  title: string;
+}
+
+// One small month as drawn: its name, the blanks before its first Monday-first column, its days
+// and its festival lines.
+interface MiniModel {
+  month: number;
+  name: string;
+  blanks: number;
+  days: MiniDay[];
+  festivals: MiniFestival[];
+}
+
+interface YearModel {
+  t: Translator;
+  initials: string[];
+  months: MiniModel[];
+}
 
 function dayClass(day: DayRecord): string | undefined {
   if (day.isToday) return 'today';
@@ -12,70 +43,94 @@ function dayClass(day: DayRecord): string | undefined {
   return day.observances.length > 0 ? 'marked' : undefined;
 }
 
+function miniModel(core: Core, t: Translator, days: DayRecord[]): MiniModel {
+  const month = days[0].westernMonth;
+  return {
+    month,
+    name: core.monthNominative(t, month),
+    blanks: mondayColumn(days[0].weekday),
+    days: days.map((day) => ({ iso: day.iso, day: day.westernDay, className: dayClass(day), title: titlesOf(core, t, day) })),
+    festivals: days.flatMap((day) =>
+      day.observances
+        .filter(isFestival)
+        .map((observance) => ({ key: `${day.iso}-${observance.key}`, iso: day.iso, day: day.westernDay, title: core.observanceTitle(t, observance) })),
+    ),
+  };
+}
+
+// A year's records stay the same object while the board keeps them (the same year, the same
+// today), so what the view draws of them is read once per year and language: going back to the
+// year view, or to a year shown lately, asks the core for no text again.
+const drawnYears = new WeakMap<DayRecord[][], YearModel>();
+
+function yearModel(core: Core, t: Translator, months: DayRecord[][]): YearModel {
+  const kept = drawnYears.get(months);
+  if (kept?.t === t) return kept;
+  const model = {
+    t,
+    initials: MONDAY_FIRST.map((weekday) => core.weekdayInitial(t, weekday)),
+    months: months.map((days) => miniModel(core, t, days)),
+  };
+  drawnYears.set(months, model);
+  return model;
+}
+
 interface MiniProps {
-  days: DayRecord[];
-  open(iso: IsoDate): void;
+  model: MiniModel;
+  initials: string[];
+  openDay(event: MouseEvent): void;
   openMonth(month: number): void;
 }
 
-function MiniMonth({ days, open, openMonth }: MiniProps) {
-  const core = useCore();
-  const { t } = useLocale();
-  const month = days[0].westernMonth;
-  const festivals = days.filter(isFestivalDay);
-  const openDay = useMemo(() => openPressedDay(open), [open]);
+// Drawn again only when its month or language changes.
+const MiniMonth = pure(function MiniMonth({ model, initials, openDay, openMonth }: MiniProps) {
   return (
-    <div class="mini" data-month={month}>
+    <div class="mini" data-month={model.month}>
       <h3>
-        <button type="button" class="month-link" onClick={() => openMonth(month)}>
-          {core.monthNominative(t, month)}
+        <button type="button" class="month-link" onClick={() => openMonth(model.month)}>
+          {model.name}
         </button>
       </h3>
       <div class="g" onClick={openDay}>
-        {MONDAY_FIRST.map((weekday) => (
-          <span class="initial" key={`i-${weekday}`}>
-            {core.weekdayInitial(t, weekday)}
+        {initials.map((initial, index) => (
+          <span class="initial" key={`i-${MONDAY_FIRST[index]}`}>
+            {initial}
           </span>
         ))}
-        {Array.from({ length: mondayColumn(days[0].weekday) }, (_, index) => (
+        {Array.from({ length: model.blanks }, (_, index) => (
           <span class="blank" aria-hidden="true" key={`b-${index}`} />
         ))}
-        {days.map((day) => (
-          <button
-            type="button"
-            key={day.westernDay}
-            class={dayClass(day)}
-            data-iso={day.iso}
-            title={titlesOf(core, t, day)}
-          >
-            {day.westernDay}
+        {model.days.map((day) => (
+          <button type="button" key={day.day} class={day.className} data-iso={day.iso} title={day.title}>
+            {day.day}
           </button>
         ))}
       </div>
-      {festivals.length > 0 && (
+      {model.festivals.length > 0 && (
         <ul class="mini-festivals" onClick={openDay}>
-          {festivals.flatMap((day) =>
-            day.observances.filter(isFestival).map((observance) => (
-              <li key={`${day.iso}-${observance.key}`}>
-                <button type="button" data-iso={day.iso}>
-                  <span class="nums">{day.westernDay}</span> {core.observanceTitle(t, observance)}
-                </button>
-              </li>
-            )),
-          )}
+          {model.festivals.map((festival) => (
+            <li key={festival.key}>
+              <button type="button" data-iso={festival.iso}>
+                <span class="nums">{festival.day}</span> {festival.title}
+              </button>
+            </li>
+          ))}
         </ul>
       )}
     </div>
   );
-}
+});
 
 export function YearView({ months, open, openMonth }: { months: DayRecord[][]; open(iso: IsoDate): void; openMonth(month: number): void }) {
+  const core = useCore();
   const { t } = useLocale();
+  const model = yearModel(core, t, months);
+  const openDay = useMemo(() => openPressedDay(open), [open]);
   return (
     <>
       <div class="year">
-        {months.map((days) => (
-          <MiniMonth key={days[0].westernMonth} days={days} open={open} openMonth={openMonth} />
+        {model.months.map((mini) => (
+          <MiniMonth key={mini.month} model={mini} initials={model.initials} openDay={openDay} openMonth={openMonth} />
         ))}
       </div>
       <p class="year-legend">{t.t('year.legend')}</p>
