@@ -1,6 +1,7 @@
 // The main window's board: everything above and around the chosen calendar view. It is made
 // afresh each time the day drawer closes, so the search starts empty and the list finds today.
 import type { RefObject } from 'preact';
+import { useMemo } from 'preact/hooks';
 import type { IsoDate } from '../../core/core';
 import { useCore } from '../core-context';
 import { Settings } from '../settings/Settings';
@@ -34,6 +35,9 @@ export function Board({ today, view, shown, choose, step, backToCurrent, openMon
   const core = useCore();
   // Asked of the core once per period shown (and again when the day changes), not at every drawing.
   const days = useViewDays(core, view, shown, today);
+  // Whether each arrow can move and whether the period holds today, asked once per period shown.
+  const [canGoBack, canGoOn] = useMemo(() => [navigate(core, view, shown, -1) !== null, navigate(core, view, shown, 1) !== null], [core, view, shown]);
+  const current = useMemo(() => showsCurrent(core, view, shown, today), [core, view, shown, today]);
 
   return (
     <div class="board">
@@ -46,11 +50,11 @@ export function Board({ today, view, shown, choose, step, backToCurrent, openMon
         shown={shown}
         days={days}
         today={today}
-        canStep={(by) => navigate(core, view, shown, by) !== null}
+        canStep={(by) => (by < 0 ? canGoBack : canGoOn)}
         step={step}
       />
       <Tabs view={view} choose={choose} />
-      {!showsCurrent(core, view, shown, today) && <BackToCurrent onClick={backToCurrent} />}
+      {!current && <BackToCurrent onClick={backToCurrent} />}
       {days.view === 'grid' && <GridView days={days.days} open={open} />}
       {days.view === 'list' && <ListView days={days.days} open={open} scroll={scroll} />}
       {days.view === 'week' && <WeekView days={days.days} open={open} />}

@@ -59,8 +59,10 @@ export function GridView({ days, open }: { days: DayRecord[]; open(iso: IsoDate)
       {practiceDays.length > 0 && (
         <div class="month-days">
           <Card>
-            {practiceDays.map((day) => (
-              <DayRow key={day.iso} day={day} t={t} open={open} compact />
+            {/* Keyed by place: a step to the next month rewrites the rows it has rather than
+                making new ones. */}
+            {practiceDays.map((day, index) => (
+              <DayRow key={index} day={day} t={t} open={open} compact />
             ))}
           </Card>
         </div>

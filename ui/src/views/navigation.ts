@@ -147,8 +147,8 @@ export function subtitleDay(days: ViewDays, shown: Shown, today: IsoDate): IsoDa
     case 'list':
       return days.days.some((day) => day.iso === shown.anchor) ? shown.anchor : days.days[0].iso;
     case 'year': {
-      const all = days.months.flat();
-      return all.some((day) => day.iso === shown.anchor) ? shown.anchor : all[all.length - 1].iso;
+      const last = days.months[days.months.length - 1];
+      return days.months.some((month) => month.some((day) => day.iso === shown.anchor)) ? shown.anchor : last[last.length - 1].iso;
     }
   }
 }
