@@ -90,3 +90,67 @@ describe('the records a board shows', () => {
     expect(drawn).toMatchObject({ view: 'grid' });
   });
 });
+
+// A month with the given practice days (day of month → observance keys), starting on `weekday`.
+function monthOf(year: number, month: number, length: number, weekday: number, practice: Record<number, string[]>): DayRecord[] {
+  return Array.from({ length }, (_, index) => {
+    const iso = `${year}-${String(month).padStart(2, '0')}-${String(index + 1).padStart(2, '0')}`;
+    const keys = practice[index + 1] ?? [];
+    return dayRecord(iso, {
+      weekday: (weekday + index) % 7,
+      tibetanDay: ((index + 9) % 30) + 1,
+      observances: keys.map((key) => ({ key, kind: key === 'losar' ? ('losar' as const) : ('monthly' as const) })),
+      eclipse: keys.includes('full-moon') ? { body: 'lunar', kind: 'total', peak: `${iso}T06:58:00Z` } : null,
+    });
+  });
+}
+
+// The drawing as markup with each element's attributes in name order, so that attributes set in
+// another order compare equal; an empty tooltip counts as none (a tooltip taken away leaves one).
+function drawing(node: Node): string {
+  if (!(node instanceof Element)) return node.textContent ?? '';
+  const attributes = Array.from(node.attributes)
+    .filter((attribute) => !(attribute.name === 'title' && attribute.value === ''))
+    .map((attribute) => `${attribute.name}="${attribute.value}"`)
+    .sort();
+  return `<${node.localName} ${attributes.join(' ')}>${Array.from(node.childNodes, drawing).join('')}</${node.localName}>`;
+}
+
+describe('a step to another month or year', () => {
+  let unmount: (() => void) | undefined;
+  afterEach(() => unmount?.());
+
+  const january = monthOf(2025, 1, 31, 3, { 10: ['guru-rinpoche'], 14: ['full-moon'], 25: ['dakini'] });
+  const february = monthOf(2025, 2, 28, 6, { 8: ['medicine-buddha'], 28: ['losar', 'new-moon'] });
+  const march = monthOf(2025, 3, 31, 6, {});
+  const nextJanuary = monthOf(2026, 1, 31, 4, { 3: ['losar'], 14: ['full-moon'] });
+  const nextFebruary = monthOf(2026, 2, 28, 0, {});
+  const grid = (days: DayRecord[]) => <GridView days={days} open={() => undefined} />;
+  const year = (months: DayRecord[][]) => <YearView months={months} open={() => undefined} openMonth={() => undefined} />;
+
+  // What the view holds after the steps is what a fresh drawing of the last period holds: rows and
+  // days rewritten in place carry nothing of the periods before.
+  it.each([
+    ['the grid', [grid(january), grid(february)]],
+    ['the grid', [grid(february), grid(january)]],
+    ['the grid', [grid(january), grid(march), grid(february)]],
+    ['the year', [year([january, february, march]), year([nextJanuary, nextFebruary, march])]],
+    ['the year', [year([nextJanuary, nextFebruary, march]), year([january, february, march])]],
+  ] as const)('%s draws the last of its periods as a fresh drawing would', (_, periods) => {
+    let show: (index: number) => void = () => undefined;
+    function Stepper() {
+      const [index, setIndex] = useState(0);
+      show = setIndex;
+      return periods[index];
+    }
+    const stepped = mount(makeFakeCore(), <Stepper />);
+    for (let index = 1; index < periods.length; index += 1) act(() => show(index));
+    const fresh = mount(makeFakeCore(), periods[periods.length - 1]);
+    const html = drawing(stepped.host);
+    unmount = () => {
+      stepped.unmount();
+      fresh.unmount();
+    };
+    expect(html).toBe(drawing(fresh.host));
+  });
+});
