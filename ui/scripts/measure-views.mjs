@@ -2,7 +2,8 @@
 // view, a month step in the grid, a keystroke in the search. Each figure runs from the key or
 // input event to the new content laid out (a forced layout), which is what must fit into a frame;
 // beside it stands a reference measured in the same page: the same markup put in place as
-// static HTML and laid out, the floor of drawing that much on this machine and browser.
+// static HTML and laid out, the floor of drawing that much on this machine and browser. The year
+// switch and the month step are timed a second way too, to the frame drawn (layout and paint).
 // Printed, never asserted.
 
 const median = (values) => {
@@ -45,7 +46,49 @@ function pageProbe() {
     return time;
   };
 
+  // The same, with the event given at the start of a frame and timed to the first task after that
+  // frame: the script, style, layout and paint the frame needs to show the change, without the wait
+  // for the frame. A forced layout alone can flatter: the browser may leave parts of the page to lay
+  // out when it draws the frame.
+  const framed = (act, done) =>
+    new Promise((resolve, reject) => {
+      requestAnimationFrame(() => {
+        const start = performance.now();
+        act();
+        nextTask().then(() => (done() ? resolve(performance.now() - start) : reject(new Error('the page did not draw the change'))));
+      });
+    });
+  const framedReference = async (selector) => {
+    const element = document.querySelector(selector);
+    const html = element.outerHTML;
+    element.style.display = 'none';
+    await framed(() => undefined, () => true);
+    const time = await framed(
+      () => element.insertAdjacentHTML('afterend', html),
+      () => true,
+    );
+    element.nextElementSibling.remove();
+    element.style.display = '';
+    return time;
+  };
+
   window.__measure = {
+    async yearSwitchFramed() {
+      ctrl(2);
+      await settle(() => document.querySelector('.board > .card .row'));
+      await framed(() => undefined, () => true);
+      const time = await framed(() => ctrl(5), () => document.querySelector('.board > .year'));
+      return { time, reference: await framedReference('.board > .year') };
+    },
+    async gridStepFramed(direction) {
+      const title = document.querySelector('.head .title').textContent;
+      await framed(() => undefined, () => true);
+      const time = await framed(
+        () => key({ key: direction, code: direction }),
+        () => document.querySelector('.head .title').textContent !== title,
+      );
+      return { time, reference: await framedReference('.board > .card') };
+    },
     async yearSwitch() {
       ctrl(2);
       await settle(() => document.querySelector('.board > .card .row'));
@@ -92,6 +135,7 @@ export async function measureViews(browser, url, runs) {
   };
   await repeat(3, () => page.evaluate(() => window.__measure.yearSwitch()));
   const year = await repeat(runs, () => page.evaluate(() => window.__measure.yearSwitch()));
+  const yearFramed = await repeat(runs, () => page.evaluate(() => window.__measure.yearSwitchFramed()));
 
   await page.evaluate(async () => {
     window.__measure.ctrl(1);
@@ -100,6 +144,9 @@ export async function measureViews(browser, url, runs) {
   const step = (i) => page.evaluate((direction) => window.__measure.gridStep(direction), i % 2 ? 'ArrowLeft' : 'ArrowRight');
   await repeat(4, step);
   const grid = await repeat(runs * 2, step);
+  const gridFramed = await repeat(runs * 2, (i) =>
+    page.evaluate((direction) => window.__measure.gridStepFramed(direction), i % 2 ? 'ArrowLeft' : 'ArrowRight'),
+  );
 
   // Three words typed letter by letter.
   const queries = ['losar', 'dakini', 'guru'].flatMap((word) => [...word].map((_, i) => word.slice(0, i + 1)));
@@ -120,6 +167,8 @@ export async function measureViews(browser, url, runs) {
   console.log(`main window, core warm, medians of ${runs}+ events (event to new content laid out):`);
   console.log(`  core warm-up: the first year view took ${cold.time.toFixed(1)} ms`);
   console.log(line('switch to the year view', year, 16));
+  console.log(line('  to the frame drawn', yearFramed, 16));
   console.log(line('month step in the grid', grid, 8));
+  console.log(line('  to the frame drawn', gridFramed, 8));
   console.log(line('keystroke in the search', search, 8));
 }
