@@ -101,8 +101,12 @@ describe('the views', () => {
       return row.top + row.height / 2 - (region.top + region.height / 2);
     });
     assert.ok(Math.abs(offset) <= 2, `today's row is ${offset}px from the middle`);
+    const scrolled = () => page.locator('.scroll').evaluate((region) => region.scrollTop);
+    assert.ok((await scrolled()) > 0, 'the list is scrolled to today');
 
+    // Another view starts at its top, not where the list was left.
     await page.keyboard.press('Control+3');
+    assert.equal(await scrolled(), 0);
     assert.deepEqual(await isos(page.locator('.board > .card > .row')), [
       '2025-03-10',
       '2025-03-11',
@@ -143,6 +147,8 @@ describe('the views', () => {
   it('shows the year as twelve small months, three abreast, two at 720 pixels and below', async () => {
     const { page, context, problems } = await mainWindow({ storage: { 'zm.view': 'year' } });
     const minis = page.locator('.board > .year > .mini');
+    // The months below the first rows follow a frame after the others.
+    await minis.nth(11).waitFor();
     assert.equal(await minis.count(), 12);
     assert.deepEqual(await heading(page), ['2025', 'WOOD SNAKE YEAR · 2152']);
     const columns = () => page.locator('.board > .year').evaluate((element) => getComputedStyle(element).gridTemplateColumns.split(' ').length);
@@ -288,6 +294,7 @@ describe('keys and navigation', () => {
     await page.keyboard.press('Control+5');
     assert.equal((await heading(page))[0], '3199');
     assert.equal(await next.isDisabled(), true);
+    await page.locator('.mini').nth(11).waitFor();
     assert.equal(await page.locator('.mini').count(), 12);
     await page.locator('.mini').nth(11).locator('.g button').last().click();
     assert.equal(await page.locator('.drawer').getAttribute('data-iso'), '3199-12-31');

@@ -3,7 +3,8 @@
 // input event to the new content laid out (a forced layout), which is what must fit into a frame;
 // beside it stands a reference measured in the same page: the same markup put in place as
 // static HTML and laid out, the floor of drawing that much on this machine and browser. The year
-// switch and the month step are timed a second way too, to the frame drawn (layout and paint).
+// switch and the month step are timed a second way too, to the frame drawn (layout and paint); the
+// year switch a third way, to all its months laid out (those below the fold follow the first frame).
 // Printed, never asserted.
 
 const median = (values) => {
@@ -72,12 +73,21 @@ function pageProbe() {
     return time;
   };
 
+  // The year draws the small months in sight in its first frame and the rest right after; the
+  // static reference is always the whole year.
+  const wholeYear = async () => {
+    for (let i = 0; i < 600 && document.querySelectorAll('.board > .year > .mini').length < 12; i += 1) await nextTask();
+    if (document.querySelectorAll('.board > .year > .mini').length < 12) throw new Error('the year was not drawn whole');
+    return document.body.offsetHeight;
+  };
+
   window.__measure = {
     async yearSwitchFramed() {
       ctrl(2);
       await settle(() => document.querySelector('.board > .card .row'));
       await framed(() => undefined, () => true);
       const time = await framed(() => ctrl(5), () => document.querySelector('.board > .year'));
+      await wholeYear();
       return { time, reference: await framedReference('.board > .year') };
     },
     async gridStepFramed(direction) {
@@ -95,7 +105,9 @@ function pageProbe() {
       const start = performance.now();
       ctrl(5);
       await settle(() => document.querySelector('.board > .year'));
-      return { time: performance.now() - start, reference: reference('.board > .year') };
+      const time = performance.now() - start;
+      await wholeYear();
+      return { time, whole: performance.now() - start, reference: reference('.board > .year') };
     },
     async gridStep(direction) {
       const title = document.querySelector('.head .title').textContent;
@@ -168,6 +180,7 @@ export async function measureViews(browser, url, runs) {
   console.log(`  core warm-up: the first year view took ${cold.time.toFixed(1)} ms`);
   console.log(line('switch to the year view', year, 16));
   console.log(line('  to the frame drawn', yearFramed, 16));
+  console.log(line('  all twelve months laid out', year.map((sample) => ({ ...sample, time: sample.whole })), 16));
   console.log(line('month step in the grid', grid, 8));
   console.log(line('  to the frame drawn', gridFramed, 8));
   console.log(line('keystroke in the search', search, 8));

@@ -57,7 +57,11 @@ export function MainView() {
     setOpenDay(day);
   }, []);
 
+  // Another view starts at its top (the list then finds today), not where the last one was left.
+  const shownView = useRef(view);
+  shownView.current = view;
   const choose = useCallback((next: ViewName) => {
+    if (next !== shownView.current && scroll.current) scroll.current.scrollTop = 0;
     setView(next);
     writeStored(VIEW_KEY, next);
   }, []);

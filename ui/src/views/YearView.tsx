@@ -1,5 +1,5 @@
 // The shown year at a glance: twelve small months with their festivals listed under each.
-import { useMemo } from 'preact/hooks';
+import { useEffect, useMemo, useState } from 'preact/hooks';
 import type { Core, DayRecord, IsoDate, Translator } from '../../core/core';
 import { isFestival, isFestivalDay, MONDAY_FIRST, mondayColumn, titlesOf } from '../components/observances';
 import { openPressedDay } from '../components/pressedDay';
@@ -121,15 +121,24 @@ const MiniMonth = pure(function MiniMonth({ model, initials, openDay, openMonth 
   );
 });
 
+// The view opens at its top, where at most two rows of three (or three of two) small months are in
+// sight: those are drawn in the first frame, and the rest right after it, so that the switch to
+// the year shows within a frame instead of waiting for the months below the fold.
+const FIRST_FRAME_MONTHS = 6;
+
 export function YearView({ months, open, openMonth }: { months: DayRecord[][]; open(iso: IsoDate): void; openMonth(month: number): void }) {
   const core = useCore();
   const { t } = useLocale();
   const model = yearModel(core, t, months);
   const openDay = useMemo(() => openPressedDay(open), [open]);
+  // An effect runs after the first frame has been painted (or after a short wait in a hidden page).
+  const [whole, setWhole] = useState(false);
+  useEffect(() => setWhole(true), []);
+  const drawn = whole ? model.months : model.months.slice(0, FIRST_FRAME_MONTHS);
   return (
     <>
       <div class="year">
-        {model.months.map((mini) => (
+        {drawn.map((mini) => (
           <MiniMonth key={mini.month} model={mini} initials={model.initials} openDay={openDay} openMonth={openMonth} />
         ))}
       </div>
