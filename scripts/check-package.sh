@@ -26,6 +26,7 @@ check() { # check <description> <command...>
 
 expected_files="bin/zenmora
 bin/zenmora-cal
+bin/zenmora-web.so
 libexec/zenmora/zenmora-update-helper
 share/applications/zenmora.desktop
 share/doc/zenmora/changelog.gz
@@ -49,6 +50,8 @@ tar -xzf "$archive" -C "$work/archive"
 check "its program tells its version" \
     eval '[[ $("$work/archive/zenmora-$version/bin/zenmora" --version) == "Zenmora $version" ]]'
 check "its desktop entry validates" desktop-file-validate "$work/archive/zenmora-$version/share/applications/zenmora.desktop"
+check "its program loads its web module" \
+    eval '! "$work/archive/zenmora-$version/bin/zenmora" --update-check 2>&1 | grep -q "web module"'
 
 echo "Debian package"
 check "there is one, $(basename "$deb")" test -f "$deb"
@@ -65,6 +68,8 @@ mkdir -p "$work/root"
 dpkg-deb -x "$deb" "$work/root"
 check "its desktop entry validates" desktop-file-validate "$work/root/usr/share/applications/zenmora.desktop"
 check "its program runs from /usr/bin" eval '[[ $("$work/root/usr/bin/zenmora" --version) == "Zenmora $version" ]]'
+check "its program loads its web module from /usr/bin" \
+    eval '! "$work/root/usr/bin/zenmora" --update-check 2>&1 | grep -q "web module"'
 
 echo "user installation"
 home=$work/home

@@ -14,6 +14,7 @@
 #endif
 
 #include "shell/src/linux/bridge_script.hpp"
+#include "shell/src/linux/icons.hpp"
 #include "shell/src/linux/monitors.hpp"
 #include "shell/src/linux/page_scheme.hpp"
 
@@ -36,6 +37,8 @@ namespace {
 
 constexpr const char* notACommand = R"({"ok":false,"error":"the message is not a command"})";
 constexpr const char* foreignPage = R"({"ok":false,"error":"the page is not Zenmora's"})";
+// How often the web and network processes look at their own memory (WebKit's default: 30 s).
+constexpr double memoryPollSeconds = 300;
 
 std::size_t slot(WindowLabel label) {
     return label == WindowLabel::main ? 0 : 1;
@@ -179,16 +182,17 @@ void onDestroy(GtkWidget*, gpointer data) {
 
 }  // namespace
 
-GtkPlatform::GtkPlatform(GDBusConnection* sessionBus, gint64 startedAtUs, bool traceStartup)
+GtkPlatform::GtkPlatform(GDBusConnection* sessionBus, gint64 startedAtUs, bool traceStartup,
+                         StatusItemHost* statusItem)
     : mainThread_{std::this_thread::get_id()},
       bus_{sessionBus ? G_DBUS_CONNECTION(g_object_ref(sessionBus)) : nullptr},
+      statusItem_{statusItem},
       notifications_{sessionBus},
       startedAtUs_{startedAtUs},
       traceStartup_{traceStartup},
       pageAddress_{choosePageAddress()} {}
 
 GtkPlatform::~GtkPlatform() {
-    statusItem_.reset();
     for (auto& page : windows_) {
         if (!page) continue;
         if (page->content) g_signal_handlers_disconnect_by_data(page->content.get(), page.get());
@@ -202,7 +206,16 @@ GtkPlatform::~GtkPlatform() {
 
 void GtkPlatform::createWindows(WindowHooks hooks) {
     hooks_ = std::move(hooks);
-    WebKitWebContext* context = webkit_web_context_get_default();
+    // Each web process reads its whole memory map (/proc/self/smaps) at every poll of its memory
+    // monitor, by default every 30 s: the largest part of what the pages cost at rest. The pages'
+    // memory hardly changes once they are drawn, so a slow poll still catches a page that grows.
+    WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
+    webkit_memory_pressure_settings_set_poll_interval(pressure, memoryPollSeconds);
+    webkit_website_data_manager_set_memory_pressure_settings(pressure);
+    // The context is the process's only one and lives until exit, as the default one would.
+    WebKitWebContext* context =
+        WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", pressure, nullptr));
+    webkit_memory_pressure_settings_free(pressure);
     registerPageScheme(context);
     std::string iconError;
     if (auto icon = decodePng(applicationIconPng(), iconError)) gtk_window_set_default_icon(icon.get());
@@ -311,55 +324,6 @@ std::unique_ptr<GtkPlatform::PageWindow> GtkPlatform::createPage(const WindowDef
     gtk_widget_realize(widget);
     webkit_web_view_load_uri(page->view, pageAddress_.c_str());
     return page;
-}
-
-Outcome GtkPlatform::createStatusItem(StatusItem::PressHandler onPress, xdg::TitleForm form) {
-    std::string error;
-    auto icon = decodePng(statusIconPng(), error);
-    if (!icon) return Outcome::failure("the menu bar icon cannot be decoded: " + error);
-    // Without its icon theme the item still shows its pictures.
-    StatusItem::Options options{form, std::string{g_get_user_runtime_dir()} + "/zenmora/icons"};
-    if (std::string themeError; !writeIconTheme(options.iconThemePath, themeError)) {
-        std::fprintf(stderr, "zenmora: %s\n", themeError.c_str());
-        options.iconThemePath.clear();
-    }
-    statusItem_ = StatusItem::create(bus_.get(), std::move(icon), std::move(options), std::move(onPress), error);
-    if (!statusItem_) return Outcome::failure(error);
-    return Outcome::success();
-}
-
-void GtkPlatform::afterStatusItemRegistered(std::function<void()> next, guint limitMs) {
-    // Whichever comes first runs `next`; the other finds it gone.
-    struct Once {
-        std::function<void()> next;
-        guint limit = 0;
-        void run() {
-            if (limit != 0) g_source_remove(std::exchange(limit, 0));
-            if (auto work = std::exchange(next, nullptr)) work();
-        }
-    };
-    auto once = std::make_shared<Once>();
-    once->next = std::move(next);
-    if (!statusItem_) {
-        once->run();
-        return;
-    }
-    auto* held = new std::shared_ptr<Once>(once);
-    once->limit = g_timeout_add_full(
-        G_PRIORITY_DEFAULT, limitMs,
-        [](gpointer data) -> gboolean {
-            auto& pending = **static_cast<std::shared_ptr<Once>*>(data);
-            pending.limit = 0;  // this source ends by returning G_SOURCE_REMOVE
-            pending.run();
-            return G_SOURCE_REMOVE;
-        },
-        held, [](gpointer data) { delete static_cast<std::shared_ptr<Once>*>(data); });
-    statusItem_->whenRegistered([once] { once->run(); });
-}
-
-int GtkPlatform::run() {
-    gtk_main();
-    return exitStatus_;
 }
 
 GtkWindow* GtkPlatform::window(WindowLabel label) const {

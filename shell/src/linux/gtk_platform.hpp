@@ -12,7 +12,7 @@
 #include "shell/src/lib/platform.hpp"
 #include "shell/src/linux/desktop_notifications.hpp"
 #include "shell/src/linux/gobject_ptr.hpp"
-#include "shell/src/linux/status_item.hpp"
+#include "shell/src/linux/web_module.hpp"
 
 namespace zenmora::shell::linux_backend {
 
@@ -32,7 +32,8 @@ struct WindowHooks {
 // notification service, and the event loop. It keeps no application state.
 class GtkPlatform final : public Platform {
 public:
-    GtkPlatform(GDBusConnection* sessionBus, gint64 startedAtUs, bool traceStartup);
+    // The status item is the launcher's; it outlives the platform.
+    GtkPlatform(GDBusConnection* sessionBus, gint64 startedAtUs, bool traceStartup, StatusItemHost* statusItem);
     ~GtkPlatform() override;
 
     GtkPlatform(const GtkPlatform&) = delete;
@@ -40,14 +41,8 @@ public:
 
     // Creates both windows hidden and starts loading the page in each.
     void createWindows(WindowHooks hooks);
-    // Decodes the built-in icon and puts the status item on the session bus, its title in `form`;
-    // presses go to `onPress`.
-    Outcome createStatusItem(StatusItem::PressHandler onPress, xdg::TitleForm form);
-    // Runs `next` once the status item is registered with the status area (or no status area is
-    // there), or after `limitMs` if the status area does not answer.
-    void afterStatusItemRegistered(std::function<void()> next, guint limitMs);
-    // Runs the event loop until the process is asked to exit; returns the exit status.
-    int run();
+    // The exit status asked for by exitProcess; the launcher runs the event loop.
+    int exitStatus() const { return exitStatus_; }
 
     GtkWindow* window(WindowLabel label) const;
 
@@ -87,7 +82,7 @@ private:
 
     std::thread::id mainThread_;
     GObjectPtr<GDBusConnection> bus_;
-    std::unique_ptr<StatusItem> statusItem_;
+    StatusItemHost* statusItem_;
     DesktopNotifications notifications_;
     gint64 startedAtUs_;
     bool traceStartup_;

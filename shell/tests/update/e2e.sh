@@ -71,6 +71,7 @@ unset ZENMORA_TEST_UPDATE_MAX_ARCHIVE_BYTES
 make_installation() {
     mkdir -p "$1/bin" "$1/libexec/zenmora" "$1/share/zenmora" "$1/share/applications"
     cp "$2" "$1/bin/zenmora"
+    cp "$2-web.so" "$1/bin/zenmora-web.so"
     cp "$cal" "$1/bin/zenmora-cal"
     cp "$helper" "$1/libexec/zenmora/zenmora-update-helper"
     printf 'Zenmora %s\n' "$3" >"$1/share/zenmora/installation"

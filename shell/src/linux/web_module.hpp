@@ -1,0 +1,55 @@
+#pragma once
+// What the launcher (the program `zenmora`, which links only GTK) and its web module (the windows,
+// their web views, the commands and the update service) hand each other. The launcher puts the
+// status item on the bus first, then loads the module from its own directory: mapping WebKitGTK and
+// its many libraries takes far longer than the status item, which the user looks for after login.
+// Both halves come from the same build and are installed together.
+
+#include <gio/gio.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "shell/src/lib/panel.hpp"
+
+namespace zenmora::shell::linux_backend {
+
+// The status item as the launcher keeps it: the web module sets its title and takes its presses.
+class StatusItemHost {
+public:
+    virtual void setTitle(const std::string& title, const std::string& dateLine) = 0;
+    // Presses go to `handler` from now on; the last press that came before it is handed on at once.
+    virtual void takePresses(std::function<void(const StatusEvent&)> handler) = 0;
+
+protected:
+    ~StatusItemHost() = default;
+};
+
+struct WebModuleStart {
+    std::vector<std::string> arguments;
+    GDBusConnection* bus = nullptr;  // may be null: no session bus
+    gint64 startedAtUs = 0;
+    bool traceStartup = false;
+    StatusItemHost* statusItem = nullptr;
+};
+
+struct WebModule {
+    // The program version the module was built with; the launcher uses only its own.
+    const char* version;
+    // The command-line forms that need the update service (--update-check, --update-install): the
+    // exit status.
+    int (*runCommand)(int argc, char** argv);
+    // Creates the windows and loads their pages, on the main thread with GTK initialised; the
+    // error text that ends the start, or empty.
+    std::string (*start)(WebModuleStart start);
+    // The exit status asked for once the event loop has ended.
+    int (*exitStatus)();
+};
+
+// The one symbol the module exports.
+inline constexpr const char* webModuleSymbol = "zenmora_web_module_v1";
+// The module's file beside the program: the program's own file name with this ending.
+inline constexpr const char* webModuleSuffix = "-web.so";
+
+}  // namespace zenmora::shell::linux_backend
