@@ -9,13 +9,13 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "shell/src/lib/identity.hpp"
+#include "shell/src/lib/press_relay.hpp"
 #include "shell/src/linux/status_item.hpp"
 #include "shell/src/linux/web_module.hpp"
 #include "shell/src/xdg/desktop.hpp"
@@ -69,29 +69,21 @@ const WebModule* loadWebModule(std::string& error) {
     return module;
 }
 
-// The status item lent to the web module. Until the module takes the presses, the last one is kept
-// for it: a press before the windows exist opens the panel once they do.
+// The status item lent to the web module, which takes its presses once the windows exist.
 class LauncherItem final : public StatusItemHost {
 public:
     void adopt(std::unique_ptr<StatusItem> item) { item_ = std::move(item); }
     StatusItem* item() const { return item_.get(); }
 
-    void press(const StatusEvent& event) {
-        if (handler_) handler_(event);
-        else pending_ = event;
-    }
+    void press(const StatusEvent& event) { presses_.press(event); }
     void setTitle(const std::string& title, const std::string& dateLine) override {
         if (item_) item_->setTitle(title, dateLine);
     }
-    void takePresses(std::function<void(const StatusEvent&)> handler) override {
-        handler_ = std::move(handler);
-        if (auto event = std::exchange(pending_, std::nullopt); event && handler_) handler_(*event);
-    }
+    void takePresses(std::function<void(const StatusEvent&)> handler) override { presses_.take(std::move(handler)); }
 
 private:
     std::unique_ptr<StatusItem> item_;
-    std::function<void(const StatusEvent&)> handler_;
-    std::optional<StatusEvent> pending_;
+    PressRelay presses_;
 };
 
 std::unique_ptr<StatusItem> createStatusItem(GDBusConnection* bus, LauncherItem& host, xdg::TitleForm form) {
