@@ -288,4 +288,13 @@ Outcome checkInstallationDirectory(const std::filesystem::path& directory) {
     return Outcome::success();
 }
 
+Outcome checkReleaseDirectory(const std::filesystem::path& directory) {
+    if (Outcome installation = checkInstallationDirectory(directory); !installation.ok()) return installation;
+    struct stat module {};
+    const std::filesystem::path modulePath = directory / "bin" / "zenmora-web.so";
+    if (::lstat(modulePath.c_str(), &module) != 0 || !S_ISREG(module.st_mode))
+        return Outcome::failure(directory.string() + " holds no bin/zenmora-web.so");
+    return Outcome::success();
+}
+
 }  // namespace zenmora::shell::update

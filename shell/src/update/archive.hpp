@@ -39,6 +39,12 @@ Expected<UnpackedRelease> unpackRelease(std::span<const std::uint8_t> archive, c
 // share/zenmora/installation, a regular file, with the rest beside them.
 Outcome checkInstallationDirectory(const std::filesystem::path& directory);
 
+// A release to install: an installation directory that also carries the program's web module,
+// bin/zenmora-web.so, a regular file. The program starts without its windows when the module is
+// missing, so such a release must not replace a working installation. (An installation from
+// before the module existed is still one to replace.)
+Outcome checkReleaseDirectory(const std::filesystem::path& directory);
+
 inline constexpr std::string_view installationMarker = "share/zenmora/installation";
 
 }  // namespace zenmora::shell::update

@@ -159,7 +159,7 @@ Outcome Installer::installHere(const Release& release) {
     if (!folderVersion || compareVersions(*folderVersion, release.version) != 0)
         return Outcome::failure("the archive holds version " + unpacked.value().version + ", not the offered " +
                                 release.version.text());
-    if (Outcome complete = checkInstallationDirectory(unpacked.value().folder); !complete.ok())
+    if (Outcome complete = checkReleaseDirectory(unpacked.value().folder); !complete.ok())
         return Outcome::failure("the archive is not a complete installation: " + complete.error());
     // The installation directory keeps its own permissions, so a shared one stays readable.
     struct stat old {};

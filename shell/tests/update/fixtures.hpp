@@ -54,6 +54,7 @@ inline std::vector<Entry> installationEntries(const std::string& version, const 
         folder(root + "bin/"),
         file(root + "bin/zenmora", programText, 0755),
         file(root + "bin/zenmora-cal", "cal", 0755),
+        file(root + "bin/zenmora-web.so", "module", 0644),
         file(root + "share/zenmora/installation", "Zenmora " + version + "\n"),
         file(root + "share/applications/zenmora.desktop", "[Desktop Entry]\n"),
     };

@@ -108,8 +108,10 @@ TEST_F(Installing, ReplacesTheContentAndKeepsTheNameAndPlace) {
 TEST_F(Installing, RefusesWhatIsNotTheOfferedCompleteNewerRelease) {
     auto withoutProgram = installationEntries("0.2.0");
     withoutProgram.erase(withoutProgram.begin() + 2);
+    auto withoutModule = installationEntries("0.2.0");
+    withoutModule.erase(withoutModule.begin() + 4);
     auto withoutMarker = installationEntries("0.2.0");
-    withoutMarker.erase(withoutMarker.begin() + 4);
+    withoutMarker.erase(withoutMarker.begin() + 5);
     struct Case {
         const char* name;
         std::vector<std::uint8_t> archive;
@@ -117,6 +119,7 @@ TEST_F(Installing, RefusesWhatIsNotTheOfferedCompleteNewerRelease) {
     };
     const std::vector<Case> cases{
         {"an archive without bin/zenmora", makeArchive(withoutProgram), "0.2.0"},
+        {"an archive without the web module", makeArchive(withoutModule), "0.2.0"},
         {"an archive without the marker", makeArchive(withoutMarker), "0.2.0"},
         {"another version than offered", makeArchive(installationEntries("0.1.0")), "0.2.0"},
         {"the running version", makeArchive(installationEntries("0.1.4")), "0.1.4"},
