@@ -51,9 +51,23 @@ EM_JS(double, zenmora_zone_offset_seconds, (const char* zonePtr, double instantM
     return (local.getTime() / 1000) - seconds;
 });
 
+// The JSON text of an answer as a JavaScript string handle, decoded once over its known length:
+// embind's own std::string return copies the text into a fresh allocation and walks it byte by
+// byte in JavaScript before decoding it.
+EM_JS(emscripten::EM_VAL, zenmora_answer_text, (const char* text, std::size_t length), {
+    return Emval.toHandle(UTF8ToString(text, length));
+});
+
 namespace {
 
 using namespace zenmora;
+
+// What every binding returns to JavaScript: the answer's JSON text as a string.
+using Answer = emscripten::val;
+
+Answer textOf(const std::string& json) {
+    return Answer::take_ownership(zenmora_answer_text(json.data(), json.size()));
+}
 
 class BrowserZoneOffsets final : public model::ZoneOffsets {
 public:
@@ -67,14 +81,16 @@ public:
 };
 
 template <typename Body>
-std::string answer(Body&& body) {
+Answer answer(Body&& body) {
+    std::string text;
     try {
-        return body();
+        text = body();
     } catch (const std::exception& error) {
         model::JsonWriter out;
         out.beginObject().field("error", error.what()).endObject();
-        return out.take();
+        text = out.take();
     }
+    return textOf(text);
 }
 
 template <typename T>
@@ -91,22 +107,22 @@ std::int64_t civilDay(const std::string& iso) {
 }
 
 // The Tibetan date of a civil day, as `zenmora-cal tibetan --json` writes it.
-std::string tibetanDate(const std::string& iso) {
+Answer tibetanDate(const std::string& iso) {
     return answer([&] { return model::toJson(engine::tibetanDateOfCivilDay(civilDay(iso))); });
 }
 
-std::string setTimeZone(const std::string& zone) {
+Answer setTimeZone(const std::string& zone) {
     return answer([&] {
         model::setTimeZone(zone);
         return json(model::timeZone());
     });
 }
 
-std::string timeZone() { return answer([] { return json(model::timeZone()); }); }
+Answer timeZone() { return answer([] { return json(model::timeZone()); }); }
 
-std::string isKnownZone(const std::string& zone) { return answer([&] { return json(model::isKnownZone(zone)); }); }
+Answer isKnownZone(const std::string& zone) { return answer([&] { return json(model::isKnownZone(zone)); }); }
 
-std::string isoInZone(double instantMs, const std::string& zone) {
+Answer isoInZone(double instantMs, const std::string& zone) {
     return answer([&] {
         if (!std::isfinite(instantMs)) throw std::invalid_argument("not an instant");
         const auto instant = static_cast<std::int64_t>(std::floor(instantMs));
@@ -114,34 +130,34 @@ std::string isoInZone(double instantMs, const std::string& zone) {
     });
 }
 
-std::string todayIso() { return answer([] { return json(model::todayIso()); }); }
+Answer todayIso() { return answer([] { return json(model::todayIso()); }); }
 
-std::string localTimeOfDay(double instantMs) {
+Answer localTimeOfDay(double instantMs) {
     return answer([&] {
         if (!std::isfinite(instantMs)) throw std::invalid_argument("not an instant");
         return json(model::localTimeOfDay(static_cast<std::int64_t>(std::floor(instantMs))));
     });
 }
 
-std::string addDays(const std::string& iso, int n) { return answer([&] { return json(model::addDays(iso, n)); }); }
+Answer addDays(const std::string& iso, int n) { return answer([&] { return json(model::addDays(iso, n)); }); }
 
-std::string moonPhase(int tibetanDay) { return answer([&] { return json(model::moonPhase(tibetanDay)); }); }
+Answer moonPhase(int tibetanDay) { return answer([&] { return json(model::moonPhase(tibetanDay)); }); }
 
-std::string dayRecordOf(const std::string& iso) { return answer([&] { return model::toJson(model::dayRecordOf(iso)); }); }
+Answer dayRecordOf(const std::string& iso) { return answer([&] { return model::toJson(model::dayRecordOf(iso)); }); }
 
-std::string dayRecordWithToday(const std::string& iso, const std::string& today) {
+Answer dayRecordWithToday(const std::string& iso, const std::string& today) {
     return answer([&] { return model::toJson(model::dayRecord(model::dayFacts(iso, today))); });
 }
 
-std::string todayRecord() { return answer([] { return model::toJson(model::todayRecord()); }); }
+Answer todayRecord() { return answer([] { return model::toJson(model::todayRecord()); }); }
 
-std::string monthDays(int year, int month) {
+Answer monthDays(int year, int month) {
     return answer([&] { return model::toJson(model::monthDays(year, month)); });
 }
 
-std::string weekDays(const std::string& iso) { return answer([&] { return model::toJson(model::weekDays(iso)); }); }
+Answer weekDays(const std::string& iso) { return answer([&] { return model::toJson(model::weekDays(iso)); }); }
 
-std::string yearDays(int year) {
+Answer yearDays(int year) {
     return answer([&] {
         model::JsonWriter out;
         out.beginArray();
@@ -155,16 +171,16 @@ std::string yearDays(int year) {
     });
 }
 
-std::string upcomingDays(int limit, int horizon) {
+Answer upcomingDays(int limit, int horizon) {
     return answer([&] { return model::toJson(model::upcomingDays(limit, horizon)); });
 }
 
-std::string yearAttributesOf(const std::string& iso) {
+Answer yearAttributesOf(const std::string& iso) {
     return answer([&] { return model::toJson(model::yearAttributesOf(iso)); });
 }
 
 // The year, month and day of a date the calendar covers, or null for any other text.
-std::string supportedDate(const std::string& iso) {
+Answer supportedDate(const std::string& iso) {
     return answer([&] {
         model::JsonWriter out;
         if (const auto date = model::supportedDate(iso)) {
@@ -176,9 +192,9 @@ std::string supportedDate(const std::string& iso) {
     });
 }
 
-std::string shiftDay(const std::string& iso, int n) { return answer([&] { return json(model::shiftDay(iso, n)); }); }
+Answer shiftDay(const std::string& iso, int n) { return answer([&] { return json(model::shiftDay(iso, n)); }); }
 
-std::string shiftMonth(int year, int month, int n) {
+Answer shiftMonth(int year, int month, int n) {
     return answer([&] {
         model::JsonWriter out;
         if (const auto shifted = model::shiftMonth(year, month, n)) {
@@ -190,7 +206,7 @@ std::string shiftMonth(int year, int month, int n) {
     });
 }
 
-std::string observanceMatches(const std::string& filter, const std::string& key, const std::string& kind) {
+Answer observanceMatches(const std::string& filter, const std::string& key, const std::string& kind) {
     return answer([&] { return json(model::observanceMatches(filter, model::Observance{key, kind})); });
 }
 
@@ -233,7 +249,7 @@ i18n::Params paramsOf(const val& object) {
     return params;
 }
 
-std::string languages() {
+Answer languages() {
     return answer([] {
         model::JsonWriter out;
         out.beginArray();
@@ -253,29 +269,29 @@ std::string languages() {
     });
 }
 
-std::string checkLocale(const std::string& code) {
+Answer checkLocale(const std::string& code) {
     return answer([&] {
         i18n::languageOf(code);
         return json(true);
     });
 }
 
-std::string isSupportedLocale(const std::string& value) {
+Answer isSupportedLocale(const std::string& value) {
     return answer([&] { return json(i18n::isSupportedLocale(value)); });
 }
 
-std::string localeFromPreferences(val tags) {
+Answer localeFromPreferences(val tags) {
     return answer([&] { return json(i18n::localeFromPreferences(textsOf(tags))); });
 }
 
-std::string initialLocale(const std::string& stored, bool hasStored, val preferred) {
+Answer initialLocale(const std::string& stored, bool hasStored, val preferred) {
     return answer([&] {
         const std::optional<std::string> storedValue = hasStored ? std::optional<std::string>(stored) : std::nullopt;
         return json(i18n::initialLocale(storedValue, textsOf(preferred)));
     });
 }
 
-std::string t(const std::string& code, const std::string& key, val params, bool withParams) {
+Answer t(const std::string& code, const std::string& key, val params, bool withParams) {
     return answer([&] {
         const auto translator = i18n::makeTranslator(code);
         // Without parameters a text keeps its placeholders, so "{n}" stays visible.
@@ -283,38 +299,38 @@ std::string t(const std::string& code, const std::string& key, val params, bool 
     });
 }
 
-std::string plural(const std::string& code, const std::string& key, double n, val params) {
+Answer plural(const std::string& code, const std::string& key, double n, val params) {
     return answer([&] { return json(i18n::makeTranslator(code).plural(key, n, paramsOf(params))); });
 }
 
-std::string has(const std::string& code, const std::string& key) {
+Answer has(const std::string& code, const std::string& key) {
     return answer([&] { return json(i18n::makeTranslator(code).has(key)); });
 }
 
-std::string optionalText(const std::string& code, const std::string& key) {
+Answer optionalText(const std::string& code, const std::string& key) {
     return answer([&] { return json(i18n::optionalText(i18n::makeTranslator(code), key)); });
 }
 
-std::string referenceText(const std::string& key) { return answer([&] { return json(i18n::referenceText(key)); }); }
+Answer referenceText(const std::string& key) { return answer([&] { return json(i18n::referenceText(key)); }); }
 
-std::string exemptKeys(const std::string& code) { return answer([&] { return jsonList(i18n::exemptKeys(code)); }); }
-std::string expectedKeys(const std::string& code) { return answer([&] { return jsonList(i18n::expectedKeys(code)); }); }
-std::string missingKeys(const std::string& code) { return answer([&] { return jsonList(i18n::missingKeys(code)); }); }
-std::string completeness(const std::string& code) { return answer([&] { return json(i18n::completeness(code)); }); }
+Answer exemptKeys(const std::string& code) { return answer([&] { return jsonList(i18n::exemptKeys(code)); }); }
+Answer expectedKeys(const std::string& code) { return answer([&] { return jsonList(i18n::expectedKeys(code)); }); }
+Answer missingKeys(const std::string& code) { return answer([&] { return jsonList(i18n::missingKeys(code)); }); }
+Answer completeness(const std::string& code) { return answer([&] { return json(i18n::completeness(code)); }); }
 
 // Formatting operations of one language and one number, e.g. monthNominative(code, 3).
 template <std::string (*Format)(const i18n::Translator&, int)>
-std::string formatNumber(const std::string& code, int value) {
+Answer formatNumber(const std::string& code, int value) {
     return answer([&] { return json(Format(i18n::makeTranslator(code), value)); });
 }
 
-std::string formatDate(const std::string& code, const std::string& iso, bool shortMonth, bool withYear) {
+Answer formatDate(const std::string& code, const std::string& iso, bool shortMonth, bool withYear) {
     return answer([&] {
         return json(i18n::formatDate(i18n::makeTranslator(code), iso, i18n::DateOptions{shortMonth, withYear}));
     });
 }
 
-std::string tibetanWeekday(const std::string& code, int weekday) {
+Answer tibetanWeekday(const std::string& code, int weekday) {
     return answer([&] {
         const auto names = i18n::tibetanWeekday(i18n::makeTranslator(code), weekday);
         model::JsonWriter out;
@@ -323,7 +339,7 @@ std::string tibetanWeekday(const std::string& code, int weekday) {
     });
 }
 
-std::string tibetanWeekdayScript(int weekday) {
+Answer tibetanWeekdayScript(int weekday) {
     return answer([&] {
         const auto names = i18n::tibetanWeekdayScript(weekday);
         model::JsonWriter out;
@@ -332,14 +348,14 @@ std::string tibetanWeekdayScript(int weekday) {
     });
 }
 
-std::string tibetanNumerals(double n) {
+Answer tibetanNumerals(double n) {
     return answer([&] {
         if (!(n >= 0) || n != std::floor(n) || n > 9e15) throw std::invalid_argument("not a whole number ≥ 0");
         return json(i18n::tibetanNumerals(static_cast<std::int64_t>(n)));
     });
 }
 
-std::string yearLabel(const std::string& code, const std::string& element, const std::string& animal, int number,
+Answer yearLabel(const std::string& code, const std::string& element, const std::string& animal, int number,
                       bool withNumber) {
     return answer([&] {
         model::YearAttributes year;
@@ -350,43 +366,43 @@ std::string yearLabel(const std::string& code, const std::string& element, const
     });
 }
 
-std::string moonPhaseText(const std::string& code, const std::string& phase) {
+Answer moonPhaseText(const std::string& code, const std::string& phase) {
     return answer([&] { return json(i18n::moonPhaseText(i18n::makeTranslator(code), phase)); });
 }
 
-std::string eclipseLabel(const std::string& code, const std::string& body, const std::string& kind) {
+Answer eclipseLabel(const std::string& code, const std::string& body, const std::string& kind) {
     return answer([&] { return json(i18n::eclipseLabel(i18n::makeTranslator(code), model::EclipseRecord{body, kind, ""})); });
 }
 
-std::string eclipsePeakText(const std::string& code, const std::string& peak) {
+Answer eclipsePeakText(const std::string& code, const std::string& peak) {
     return answer([&] {
         return json(i18n::eclipsePeakText(i18n::makeTranslator(code), model::EclipseRecord{"", "", peak}));
     });
 }
 
 template <std::string (*Format)(const i18n::Translator&, const model::HaircutAdvice&)>
-std::string formatHaircut(const std::string& code, int day, bool favourable) {
+Answer formatHaircut(const std::string& code, int day, bool favourable) {
     return answer([&] { return json(Format(i18n::makeTranslator(code), model::HaircutAdvice{day, favourable})); });
 }
 
 template <typename Result, Result (*Format)(const i18n::Translator&, const model::Observance&)>
-std::string formatObservance(const std::string& code, const std::string& key, const std::string& kind) {
+Answer formatObservance(const std::string& code, const std::string& key, const std::string& kind) {
     return answer([&] { return json(Format(i18n::makeTranslator(code), model::Observance{key, kind})); });
 }
 
-std::string countdownText(const std::string& code, double days) {
+Answer countdownText(const std::string& code, double days) {
     return answer([&] {
         if (!(days >= 0) || days != std::floor(days) || days > 1e9) throw std::invalid_argument("not a whole number of days ≥ 0");
         return json(i18n::countdownText(i18n::makeTranslator(code), static_cast<std::int64_t>(days)));
     });
 }
 
-std::string daysBetween(const std::string& from, const std::string& to) {
+Answer daysBetween(const std::string& from, const std::string& to) {
     return answer([&] { return json(i18n::daysBetween(from, to)); });
 }
 
 // The day's number and its observances as [key, kind] pairs: all the title reads.
-std::string trayTitle(const std::string& code, int tibetanDay, val observances) {
+Answer trayTitle(const std::string& code, int tibetanDay, val observances) {
     return answer([&] {
         std::vector<std::string> keys;
         std::vector<std::string> kinds;
@@ -409,7 +425,7 @@ std::string trayTitle(const std::string& code, int tibetanDay, val observances) 
 
 // The iCalendar document `zenmora-cal feed` writes, stamped now. A year of 0 is not given: the
 // feed then covers this year of the configured zone and the next two.
-std::string calendarFeed(const std::string& kind, int fromYear, int toYear, const std::string& code, bool eclipses) {
+Answer calendarFeed(const std::string& kind, int fromYear, int toYear, const std::string& code, bool eclipses) {
     return answer([&] {
         const auto today = engine::parseIsoDate(model::todayIso());
         if (!today) throw std::runtime_error("today lies outside the years the calendar covers");
