@@ -55,7 +55,10 @@ EM_JS(double, zenmora_zone_offset_seconds, (const char* zonePtr, double instantM
 // embind's own std::string return copies the text into a fresh allocation and walks it byte by
 // byte in JavaScript before decoding it.
 EM_JS(emscripten::EM_VAL, zenmora_answer_text, (const char* text, std::size_t length), {
-    return Emval.toHandle(UTF8ToString(text, length));
+    // The writer escapes every control character, so the text holds no NUL to stop at and the
+    // decoder can take the bytes as they are; a short text is quicker decoded in JavaScript.
+    return Emval.toHandle(UTF8Decoder && length > 16 ? UTF8Decoder.decode(HEAPU8.subarray(text, text + length))
+                                                     : UTF8ToString(text, length));
 });
 
 namespace {
