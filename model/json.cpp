@@ -11,34 +11,35 @@
 
 namespace zenmora::model {
 
-void JsonWriter::separate() {
-    if (needsComma_) *out_ += ',';
-    needsComma_ = true;
-}
-
 JsonWriter& JsonWriter::beginObject() {
     separate();
-    *out_ += '{';
+    put('{');
+    ++depth_;
     needsComma_ = false;
     return *this;
 }
 
 JsonWriter& JsonWriter::endObject() {
-    *out_ += '}';
+    put('}');
+    --depth_;
     needsComma_ = true;
+    closeValue();
     return *this;
 }
 
 JsonWriter& JsonWriter::beginArray() {
     separate();
-    *out_ += '[';
+    put('[');
+    ++depth_;
     needsComma_ = false;
     return *this;
 }
 
 JsonWriter& JsonWriter::endArray() {
-    *out_ += ']';
+    put(']');
+    --depth_;
     needsComma_ = true;
+    closeValue();
     return *this;
 }
 
@@ -46,76 +47,59 @@ namespace {
 
 bool needsEscape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
 
-// The text in quotes. Most texts (dates, keys, kinds) need no escape and go in with one copy;
-// otherwise runs of plain bytes are copied whole and only quotes, backslashes and control
-// characters escaped. UTF-8 passes through unchanged.
-void appendQuoted(std::string& out, std::string_view text) {
-    const auto plain = std::none_of(text.begin(), text.end(), [](char c) {
-        return needsEscape(static_cast<unsigned char>(c));
-    });
-    if (plain) {
-        const std::size_t at = out.size();
-        out.resize(at + text.size() + 2);
-        char* p = out.data() + at;
-        *p++ = '"';
-        if (!text.empty()) std::memcpy(p, text.data(), text.size());
-        p += text.size();
-        *p = '"';
-        return;
-    }
-    out += '"';
+}  // namespace
+
+// The text in quotes. Most texts (dates, keys, kinds) need no escape and go in whole; otherwise
+// runs of plain bytes go in whole and only quotes, backslashes and control characters are
+// escaped. UTF-8 passes through unchanged.
+void JsonWriter::putQuoted(std::string_view text) {
+    put('"');
     std::size_t run = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (!needsEscape(c)) continue;
-        out.append(text.data() + run, i - run);
+        put(text.substr(run, i - run));
         run = i + 1;
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
+            case '"': put("\\\""); break;
+            case '\\': put("\\\\"); break;
+            case '\n': put("\\n"); break;
+            case '\r': put("\\r"); break;
+            case '\t': put("\\t"); break;
+            case '\b': put("\\b"); break;
+            case '\f': put("\\f"); break;
             default: {
                 static constexpr char kHex[] = "0123456789abcdef";
                 const char escape[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xf]};
-                out.append(escape, sizeof escape);
+                put(std::string_view(escape, sizeof escape));
             }
         }
     }
-    out.append(text.data() + run, text.size() - run);
-    out += '"';
+    put(text.substr(run));
+    put('"');
 }
-
-}  // namespace
 
 JsonWriter& JsonWriter::key(JsonName name) {
     separate();
-    std::string& out = *out_;
-    const std::string_view text = name.text();
-    const std::size_t at = out.size();
-    out.resize(at + text.size() + 3);
-    char* p = out.data() + at;
-    *p++ = '"';
-    std::memcpy(p, text.data(), text.size());
-    p += text.size();
-    *p++ = '"';
-    *p = ':';
+    put('"');
+    put(name.text());
+    put('"');
+    put(':');
     needsComma_ = false;
     return *this;
 }
 
 JsonWriter& JsonWriter::value(std::string_view text) {
     separate();
-    appendQuoted(*out_, text);
+    putQuoted(text);
+    closeValue();
     return *this;
 }
 
 JsonWriter& JsonWriter::value(bool flag) {
     separate();
-    *out_ += flag ? "true" : "false";
+    put(flag ? std::string_view("true") : std::string_view("false"));
+    closeValue();
     return *this;
 }
 
@@ -123,19 +107,26 @@ JsonWriter& JsonWriter::value(std::int64_t number) {
     separate();
     char buffer[24];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, number).ptr;
-    out_->append(buffer, static_cast<std::size_t>(end - buffer));
+    put(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+    closeValue();
     return *this;
 }
 
 JsonWriter& JsonWriter::value(double number) {
     separate();
-    appendNumber(*out_, number);
+    // The number's text is short; the scratch text keeps its room from one number to the next.
+    thread_local std::string scratch;
+    scratch.clear();
+    appendNumber(scratch, number);
+    put(scratch);
+    closeValue();
     return *this;
 }
 
 JsonWriter& JsonWriter::null() {
     separate();
-    *out_ += "null";
+    put("null");
+    closeValue();
     return *this;
 }
 

@@ -3,7 +3,9 @@
 // bytes for the same day.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,12 +37,19 @@ private:
 
 // Appends JSON text; commas between members and elements are placed by the writer. It writes
 // into a text of its own, or at the end of one the caller holds (a stream's buffer).
+//
+// The small pieces a record is made of (commas, names, numbers, short texts) are collected in a
+// buffer inside the writer and reach the text in runs of up to kBufferedBytes: appending each piece
+// to a string on its own costs more than writing it, most of all in the WebAssembly build, whose
+// string functions are never inlined. The text is complete whenever a value stands whole at the
+// top level (the end of a record), and when the writer goes.
 class JsonWriter {
 public:
     JsonWriter() : out_(&own_) {}
     explicit JsonWriter(std::string& into) : out_(&into) {}
     JsonWriter(const JsonWriter&) = delete;
     JsonWriter& operator=(const JsonWriter&) = delete;
+    ~JsonWriter() { flush(); }
 
     JsonWriter& beginObject();
     JsonWriter& endObject();
@@ -68,15 +77,52 @@ public:
         return value(v);
     }
 
+    // The text so far: all of it once the value being written stands whole at the top level.
     const std::string& text() const { return *out_; }
-    std::string take() { return std::move(*out_); }
+    std::string take() {
+        flush();
+        return std::move(*out_);
+    }
 
 private:
-    void separate();
+    static constexpr std::size_t kBufferedBytes = 512;
+
+    void put(char c) {
+        if (buffered_ == kBufferedBytes) flush();
+        buffer_[buffered_++] = c;
+    }
+    void put(std::string_view text) {
+        if (text.size() > kBufferedBytes - buffered_) {
+            flush();
+            if (text.size() > kBufferedBytes) {
+                out_->append(text);
+                return;
+            }
+        }
+        std::memcpy(buffer_ + buffered_, text.data(), text.size());
+        buffered_ += text.size();
+    }
+    void putQuoted(std::string_view text);
+    void separate() {
+        if (needsComma_) put(',');
+        needsComma_ = true;
+    }
+    // A value is whole: at the top level it goes into the text now.
+    void closeValue() {
+        if (depth_ == 0) flush();
+    }
+    void flush() {
+        if (buffered_ == 0) return;
+        out_->append(buffer_, buffered_);
+        buffered_ = 0;
+    }
 
     std::string own_;
     std::string* out_;
     bool needsComma_ = false;
+    int depth_ = 0;
+    std::size_t buffered_ = 0;
+    char buffer_[kBufferedBytes];
 };
 
 // Shortest round-trip decimal text of a finite double, laid out as JavaScript writes numbers;

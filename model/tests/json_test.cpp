@@ -60,6 +60,38 @@ TEST(Json, WritesIntoTheCallersText) {
     EXPECT_EQ(line, R"(prefix {"a":1,"b":-9007199254740993})");
 }
 
+// The writer gathers small pieces before they reach the text: every record written whole, one
+// after the other into the caller's text as the CLI does, stands there complete and in order,
+// whether it is shorter or far longer than what the writer gathers at once, with escapes that
+// straddle the gathered runs.
+TEST(Json, LongAndShortRecordsReachTheCallersTextWhole) {
+    std::string expected;
+    std::string lines;
+    for (const std::size_t length : {0, 5, 300, 511, 512, 513, 1500, 5000}) {
+        std::string text;
+        std::string escaped;
+        for (std::size_t i = 0; i < length; ++i) {
+            const char c = i % 7 == 3 ? '"' : static_cast<char>('a' + i % 26);
+            text += c;
+            escaped += c == '"' ? "\\\"" : std::string(1, c);
+        }
+        {
+            JsonWriter out(lines);
+            out.beginObject().field("n", static_cast<std::int64_t>(length)).key("list").beginArray();
+            out.value(text).value(true).null().value(0.5).endArray().endObject();
+            EXPECT_EQ(out.text(), lines) << length;
+        }
+        expected += R"({"n":)" + std::to_string(length) + R"(,"list":[")" + escaped + R"(",true,null,0.5]})";
+        EXPECT_EQ(lines, expected) << length;
+        lines += '\n';
+        expected += '\n';
+    }
+    JsonWriter own;
+    own.value("top-level text");
+    EXPECT_EQ(own.text(), R"("top-level text")");
+    EXPECT_EQ(own.take(), R"("top-level text")");
+}
+
 }  // namespace
 }  // namespace zenmora::model
 
