@@ -18,12 +18,11 @@ using namespace constants;
 
 constexpr double kFullMoonDeg = 180.0;
 constexpr double kNewMoonDeg = 0.0;
-constexpr double kPhaseLimitDays = 40.0;
 // No eclipse, of either body, happens with the Moon further than this from the ecliptic at the
 // phase (the penumbral limit is about 1.6°), so the shadow search is skipped there.
 constexpr double kEclipseLatitudeLimitDeg = 1.8;
-constexpr double kDaysPastPhase = 10.0;  // where the next pass starts: well into the next lunation
-constexpr int kPhasesSearched = 12;
+constexpr double kDaysPastPhase = 10.0;  // where the search for the next eclipse starts
+constexpr int kPhasesSearched = 12;  // eclipse seasons come every six months
 constexpr double kUmbraOnSurfaceKm = 0.014;    // the umbra must be at least this wide to be total
 constexpr double kOnAxisToleranceKm = 1e-9;
 
@@ -80,42 +79,72 @@ namespace {
 // A peak lies within the shadow search's window of its full or new moon (well under an hour), so
 // once a phase is this far past the bound, no later eclipse can peak before it.
 constexpr double kPhasePastBoundDays = 1.0;
+// The true phase lies within 0.6 day of the mean one; a margin on top for the bounds below.
+constexpr double kPhaseFromMeanDays = 0.75;
 
-bool pastBound(const AstroMoment& phase, const std::optional<AstroMoment>& until) {
-    return until && phase.ut > until->ut + kPhasePastBoundDays;
+// How far the mean argument of latitude F at the mean phase may lie from a node when the Moon's
+// latitude at the true phase is under the limit above. |β| ≥ 5.14°·|sin u| − 0.2° for the true
+// argument of latitude u, so u lies within 23° of a node. At the true phase the Moon's longitude
+// is the Sun's (or opposite), and at the mean phase the mean Moon's is the mean Sun's: u and F
+// then differ by the Sun's equation of centre (under 2°), the mean Sun's motion between the two
+// phases (0.6°), the node's periodic swing (1.5°) and the tilt of the orbit (0.1°). Over all
+// lunations from 807 to 3199 the latitude limit is met no further than 23.5° from a node.
+constexpr double kNodeDistanceLimitDeg = 30.0;
+
+// Whether the Moon can lie within the latitude limit at this mean phase.
+bool nearNode(double phase) {
+    double fromNode = std::fmod(meanLunation(phase).latitudeArgDeg, 180.0);
+    if (fromNode > 90.0) fromNode = 180.0 - fromNode;
+    return fromNode < kNodeDistanceLimitDeg;
 }
 
-// The search over full moons; none only when `until` is given and passed.
-std::optional<LunarEclipseResult> searchLunarEclipse(const AstroMoment& start, const std::optional<AstroMoment>& until) {
-    AstroMoment from = start;
-    for (int pass = 0; pass < kPhasesSearched; ++pass) {
-        const std::optional<AstroMoment> fullMoon = findMoonPhase(kFullMoonDeg, from, kPhaseLimitDays);
-        if (!fullMoon) throw AstronomyError("Cannot find full moon.");
-        if (pastBound(*fullMoon, until)) return std::nullopt;
-        if (std::fabs(moonEclipticLatitude(*fullMoon)) < kEclipseLatitudeLimitDeg) {
-            const ShadowGeometry shadow = earthShadowPeak(*fullMoon);
-            std::string kind = lunarKind(shadow);
-            if (!kind.empty()) return LunarEclipseResult{std::move(kind), shadow.time};
+std::optional<LunarEclipseResult> lunarEclipseAtPhase(const AstroMoment& fullMoon) {
+    if (!(std::fabs(moonEclipticLatitude(fullMoon)) < kEclipseLatitudeLimitDeg)) return std::nullopt;
+    const ShadowGeometry shadow = earthShadowPeak(fullMoon);
+    std::string kind = lunarKind(shadow);
+    if (kind.empty()) return std::nullopt;
+    return LunarEclipseResult{std::move(kind), shadow.time, fullMoon};
+}
+
+std::optional<SolarEclipseResult> solarEclipseAtPhase(const AstroMoment& newMoon) {
+    if (!(std::fabs(moonEclipticLatitude(newMoon)) < kEclipseLatitudeLimitDeg)) return std::nullopt;
+    const ShadowGeometry shadow = moonShadowPeak(newMoon);
+    // The penumbra touches the Earth, taken as a sphere of its mean radius.
+    if (!(shadow.r < shadow.p + kEarthMeanRadiusKm)) return std::nullopt;
+    return SolarEclipseResult{solarEclipseKind(shadow), shadow.time, newMoon};
+}
+
+// The lunations from `start` on, in order, until one holds an eclipse; none when `until` is given
+// and passed. Lunations far from a node are passed over without a search.
+template <typename Result, typename AtPhase>
+std::optional<Result> searchLunations(bool full, const AstroMoment& start, const std::optional<AstroMoment>& until,
+                                      AtPhase atPhase, const char* failure) {
+    const double half = full ? 0.5 : 0.0;
+    int passes = 0;
+    for (std::int64_t k = lunationFrom(start, kPhaseFromMeanDays);; ++k) {
+        const double meanTt = meanLunation(static_cast<double>(k) + half).tt;
+        if (until && momentFromTt(meanTt - kPhaseFromMeanDays).ut > until->ut + kPhasePastBoundDays) {
+            return std::nullopt;
         }
-        from = plusDays(*fullMoon, kDaysPastPhase);
+        if (momentFromTt(meanTt - kPhaseFromMeanDays).ut >= start.ut && ++passes > kPhasesSearched) {
+            throw AstronomyError(failure);
+        }
+        if (!nearNode(static_cast<double>(k) + half)) continue;
+        const AstroMoment phase = moonPhaseOfLunation(k, full);
+        if (phase.ut < start.ut) continue;
+        if (until && phase.ut > until->ut + kPhasePastBoundDays) return std::nullopt;
+        if (auto eclipse = atPhase(phase)) return eclipse;
     }
-    throw AstronomyError("Failed to find lunar eclipse within 12 full moons.");
+}
+
+std::optional<LunarEclipseResult> searchLunarEclipse(const AstroMoment& start, const std::optional<AstroMoment>& until) {
+    return searchLunations<LunarEclipseResult>(true, start, until, lunarEclipseAtPhase,
+                                               "Failed to find lunar eclipse within 12 full moons.");
 }
 
 std::optional<SolarEclipseResult> searchSolarEclipse(const AstroMoment& start, const std::optional<AstroMoment>& until) {
-    AstroMoment from = start;
-    for (int pass = 0; pass < kPhasesSearched; ++pass) {
-        const std::optional<AstroMoment> newMoon = findMoonPhase(kNewMoonDeg, from, kPhaseLimitDays);
-        if (!newMoon) throw AstronomyError("Cannot find new moon");
-        if (pastBound(*newMoon, until)) return std::nullopt;
-        if (std::fabs(moonEclipticLatitude(*newMoon)) < kEclipseLatitudeLimitDeg) {
-            const ShadowGeometry shadow = moonShadowPeak(*newMoon);
-            // The penumbra touches the Earth, taken as a sphere of its mean radius.
-            if (shadow.r < shadow.p + kEarthMeanRadiusKm) return SolarEclipseResult{solarEclipseKind(shadow), shadow.time};
-        }
-        from = plusDays(*newMoon, kDaysPastPhase);
-    }
-    throw AstronomyError("Failed to find solar eclipse within 12 new moons.");
+    return searchLunations<SolarEclipseResult>(false, start, until, solarEclipseAtPhase,
+                                               "Failed to find solar eclipse within 12 new moons.");
 }
 
 }  // namespace
@@ -156,6 +185,16 @@ std::optional<SolarEclipseResult> findSolarEclipseBefore(const AstroMoment& star
 std::optional<SolarEclipseResult> findNextSolarEclipseBefore(const AstroMoment& previousPeak,
                                                              const AstroMoment& until) {
     return searchSolarEclipse(plusDays(previousPeak, kDaysPastPhase), until);
+}
+
+std::optional<LunarEclipseResult> lunarEclipseOfLunation(std::int64_t k) {
+    if (!nearNode(static_cast<double>(k) + 0.5)) return std::nullopt;
+    return lunarEclipseAtPhase(moonPhaseOfLunation(k, true));
+}
+
+std::optional<SolarEclipseResult> solarEclipseOfLunation(std::int64_t k) {
+    if (!nearNode(static_cast<double>(k))) return std::nullopt;
+    return solarEclipseAtPhase(moonPhaseOfLunation(k, false));
 }
 
 }  // namespace zenmora::astronomy

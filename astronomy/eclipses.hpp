@@ -14,11 +14,13 @@ namespace zenmora::astronomy {
 struct LunarEclipseResult {
     std::string kind;  // "penumbral", "partial" or "total"
     AstroMoment peak;  // least distance of the Moon's centre from the axis of the Earth's shadow
+    AstroMoment phase;  // the full moon
 };
 
 struct SolarEclipseResult {
     std::string kind;  // "partial", "annular" or "total" (a hybrid eclipse is "total")
     AstroMoment peak;  // least distance of the Earth's centre from the axis of the Moon's shadow
+    AstroMoment phase;  // the new moon
 };
 
 // The first lunar eclipse at a full moon on or after `start`.
@@ -45,6 +47,12 @@ std::optional<LunarEclipseResult> findNextLunarEclipseBefore(const AstroMoment& 
 std::optional<SolarEclipseResult> findSolarEclipseBefore(const AstroMoment& start, const AstroMoment& until);
 std::optional<SolarEclipseResult> findNextSolarEclipseBefore(const AstroMoment& previousPeak,
                                                              const AstroMoment& until);
+
+// The eclipse at the full moon (lunar) or new moon (solar) of lunation k (numbered as by
+// `moonPhaseOfLunation`), if there is one: what the searches above find at that phase. Each
+// lunation stands alone, so a table over a span of time asks for each lunation in it once.
+std::optional<LunarEclipseResult> lunarEclipseOfLunation(std::int64_t k);
+std::optional<SolarEclipseResult> solarEclipseOfLunation(std::int64_t k);
 
 // Kind of a solar eclipse from the Moon's shadow at its peak: "partial" when the shadow axis
 // misses the Earth's ellipsoid, otherwise "total" or "annular" by whether the umbra reaches the

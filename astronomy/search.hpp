@@ -1,6 +1,7 @@
 // Root finding over time and the moments of the Moon's phases.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <type_traits>
 
@@ -50,5 +51,25 @@ std::optional<AstroMoment> findAscendingRoot(MomentFunction f, const AstroMoment
 // `targetDeg` (0 new moon, 90 first quarter, 180 full moon, 270 last quarter), if it comes within
 // `limitDays`.
 std::optional<AstroMoment> findMoonPhase(double targetDeg, const AstroMoment& start, double limitDays);
+
+// Lunations are numbered as in Meeus's Astronomical Algorithms: lunation 0 begins with the new moon
+// of 6 January 2000, and its full moon is lunation 0.5. A lunation's phases are found from its
+// number alone, so neighbouring searches never depend on one another.
+struct MeanLunation {
+    double tt = 0.0;              // the mean phase, days of TT since J2000
+    double latitudeArgDeg = 0.0;  // the Moon's mean argument of latitude F there, 0 ≤ F < 360
+};
+
+// `phase` is k for the new moon of lunation k, k + 0.5 for its full moon.
+MeanLunation meanLunation(double phase);
+
+// The first new moon's lunation number whose mean new moon lies after `moment` less `days`
+// (a lower bound for the lunations whose phases come on or after that moment).
+std::int64_t lunationFrom(const AstroMoment& moment, double days);
+
+// The new moon (`full` false) or full moon of lunation k, within 0.1 s: the same root
+// `findMoonPhase` finds, searched around an estimate from the lunation number. An AstronomyError
+// when the search fails (it cannot within the supported range).
+AstroMoment moonPhaseOfLunation(std::int64_t k, bool full);
 
 }  // namespace zenmora::astronomy

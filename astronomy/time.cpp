@@ -95,6 +95,12 @@ AstroMoment momentFromInstant(std::int64_t instantMs) {
     return {instantMs, ut, ut + deltaT(ut) / kSecondsPerDay};
 }
 
+AstroMoment momentFromTt(double tt) {
+    double ut = tt - deltaT(tt) / kSecondsPerDay;
+    ut = tt - deltaT(ut) / kSecondsPerDay;
+    return momentFromUt(ut);
+}
+
 AstroMoment plusDays(const AstroMoment& moment, double days) { return momentFromUt(moment.ut + days); }
 
 }  // namespace zenmora::astronomy

@@ -24,6 +24,10 @@ AstroMoment momentFromInstant(std::int64_t instantMs);
 // fraction.
 AstroMoment momentFromUt(double ut);
 
+// The moment whose `tt` is the given day count, to well under a millisecond (ΔT changes by
+// less than that in the time ΔT spans).
+AstroMoment momentFromTt(double tt);
+
 // The moment n days of UT later (n may be negative or fractional); ΔT is that of the new moment.
 AstroMoment plusDays(const AstroMoment& moment, double days);
 

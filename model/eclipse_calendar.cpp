@@ -1,8 +1,10 @@
 #include "model/eclipse_calendar.hpp"
 
 #include <stdexcept>
+#include <unordered_map>
 
 #include "astronomy/eclipses.hpp"
+#include "astronomy/search.hpp"
 #include "engine/civil.hpp"
 #include "model/calendar.hpp"
 
@@ -12,6 +14,9 @@ namespace {
 
 // More eclipses of one body than fit in fourteen months means the search went wrong; stop there.
 constexpr int kMaxEclipsesPerBody = 40;
+// A true phase lies within 0.6 day of its mean phase, and a peak within an hour of its phase.
+constexpr double kPhaseFromMeanDays = 0.75;
+constexpr double kPeakFromPhaseDays = 0.1;
 
 std::int64_t midnightUtc(std::int64_t year, int month) {
     return (engine::jdnOfCivil(year, month, 1) - engine::kJdnOfUnixEpoch) * engine::kMillisecondsPerDay;
@@ -22,6 +27,38 @@ void file(EclipseTable& table, std::string_view zone, std::string_view body, con
     const std::int64_t peak = eclipse.peak.date;
     table[isoInZone(peak, zone)] = EclipseRecord{std::string(body), normalizeEclipseKind(eclipse.kind),
                                                  engine::isoTimestampOf(peak)};
+}
+
+// The eclipses of each lunation searched lately. The windows of neighbouring years and of
+// several zones overlap, and a lunation's eclipse is the same in all of them; the cache only has
+// to span a few windows, so it starts afresh when it grows past that.
+class LunationCache {
+public:
+    const std::optional<astronomy::LunarEclipseResult>& lunar(std::int64_t k) {
+        return lookup(lunar_, k, astronomy::lunarEclipseOfLunation);
+    }
+    const std::optional<astronomy::SolarEclipseResult>& solar(std::int64_t k) {
+        return lookup(solar_, k, astronomy::solarEclipseOfLunation);
+    }
+
+private:
+    static constexpr std::size_t kMaxLunations = 512;  // some three dozen years
+
+    template <typename Result>
+    static const std::optional<Result>& lookup(std::unordered_map<std::int64_t, std::optional<Result>>& map,
+                                               std::int64_t k, std::optional<Result> (*search)(std::int64_t)) {
+        if (const auto found = map.find(k); found != map.end()) return found->second;
+        if (map.size() >= kMaxLunations) map.clear();
+        return map.emplace(k, search(k)).first->second;
+    }
+
+    std::unordered_map<std::int64_t, std::optional<astronomy::LunarEclipseResult>> lunar_;
+    std::unordered_map<std::int64_t, std::optional<astronomy::SolarEclipseResult>> solar_;
+};
+
+LunationCache& lunations() {
+    static LunationCache cache;
+    return cache;
 }
 
 std::map<std::string, EclipseTable>& cache() {
@@ -47,20 +84,30 @@ EclipseTable eclipseTableFor(int westernYear, std::string_view zone) {
     const std::int64_t end = midnightUtc(westernYear + 1, 2);
     EclipseTable table;
 
-    // The searches stop at the end of the window rather than go on to the next eclipse beyond it;
-    // what they find is the same.
+    // The eclipses of the window are those at a phase from its start on that peak before its end.
     const astronomy::AstroMoment from = astronomy::momentFromInstant(start);
     const astronomy::AstroMoment until = astronomy::momentFromInstant(end);
-    auto lunar = astronomy::findLunarEclipseBefore(from, until);
-    for (int i = 0; i < kMaxEclipsesPerBody && lunar && lunar->peak.date < end; ++i) {
-        file(table, zone, "lunar", *lunar);
-        if (i + 1 < kMaxEclipsesPerBody) lunar = astronomy::findNextLunarEclipseBefore(lunar->peak, until);
+    const std::int64_t first = astronomy::lunationFrom(from, kPhaseFromMeanDays);
+    const std::int64_t last = astronomy::lunationFrom(until, -kPhaseFromMeanDays - kPeakFromPhaseDays) + 2;
+    const auto inWindow = [&](const auto& eclipse) {
+        return eclipse && eclipse->phase.ut >= from.ut && eclipse->peak.date < end;
+    };
+    int filed = 0;
+    for (std::int64_t k = first; k <= last && filed < kMaxEclipsesPerBody; ++k) {
+        const auto& lunar = lunations().lunar(k);
+        if (inWindow(lunar)) {
+            file(table, zone, "lunar", *lunar);
+            ++filed;
+        }
     }
     // Solar eclipses are filed after the lunar ones so that on a shared date the solar one stands.
-    auto solar = astronomy::findSolarEclipseBefore(from, until);
-    for (int i = 0; i < kMaxEclipsesPerBody && solar && solar->peak.date < end; ++i) {
-        file(table, zone, "solar", *solar);
-        if (i + 1 < kMaxEclipsesPerBody) solar = astronomy::findNextSolarEclipseBefore(solar->peak, until);
+    filed = 0;
+    for (std::int64_t k = first; k <= last && filed < kMaxEclipsesPerBody; ++k) {
+        const auto& solar = lunations().solar(k);
+        if (inWindow(solar)) {
+            file(table, zone, "solar", *solar);
+            ++filed;
+        }
     }
     return table;
 }
