@@ -123,5 +123,34 @@ TEST(MoonPhase, StartingNearAPhase) {
     EXPECT_NEAR(static_cast<double>(next->date - utcMs(2025, 2, 12, 13, 53, 30)), 0.0, 60000.0);
 }
 
+// A phase found from its lunation number is the one the search from a moment before it finds, at
+// both ends of the supported range and in its middle; consecutive lunations neither skip nor
+// repeat a phase.
+TEST(MoonPhase, PhasesOfLunationsMatchTheSearchFromAMoment) {
+    const std::int64_t starts[] = {utcMs(807, 1, 1), utcMs(2024, 12, 1), utcMs(3199, 6, 1)};
+    for (const std::int64_t start : starts) {
+        const std::int64_t first = lunationFrom(momentFromInstant(start), 0.0);
+        std::optional<AstroMoment> previous;
+        for (std::int64_t k = first; k < first + 14; ++k) {
+            for (const bool full : {false, true}) {
+                const AstroMoment phase = moonPhaseOfLunation(k, full);
+                const auto searched = findMoonPhase(full ? 180.0 : 0.0, plusDays(phase, -2.0), 40.0);
+                ASSERT_TRUE(searched) << k;
+                EXPECT_LT(std::fabs(searched->ut - phase.ut) * 86400.0, 0.2) << "lunation " << k << (full ? " full" : " new");
+                if (previous) {
+                    const double gap = phase.ut - previous->ut;
+                    EXPECT_GT(gap, 13.5) << "lunation " << k;
+                    EXPECT_LT(gap, 16.0) << "lunation " << k;
+                }
+                previous = phase;
+            }
+        }
+    }
+    // Lunation 0 is the new moon of 6 January 2000; 310 that of 29 January 2025.
+    EXPECT_EQ(minuteText(moonPhaseOfLunation(0, false).date), "2000-01-06 18:14");
+    EXPECT_EQ(minuteText(moonPhaseOfLunation(310, false).date), "2025-01-29 12:36");
+    EXPECT_EQ(minuteText(moonPhaseOfLunation(309, true).date), "2025-01-13 22:27");
+}
+
 }  // namespace
 }  // namespace zenmora::astronomy

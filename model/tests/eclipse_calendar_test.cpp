@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/civil.hpp"
 #include "model/calendar.hpp"
 
 namespace zenmora::model {
@@ -13,6 +20,44 @@ TEST(EclipseCalendar, KindsAreNormalised) {
         {"partial", "partial"}, {"hybrid", "partial"},  {"", "partial"},        {"totally", "partial"},
     };
     for (const auto& [kind, expected] : cases) EXPECT_EQ(normalizeEclipseKind(kind), expected) << kind;
+}
+
+// Each phase is searched from its lunation alone, and lunations far from a node are passed over;
+// the tables must still hold exactly the eclipses the search phase by phase held, with the same
+// kinds on the same local dates and peaks within a second.
+TEST(EclipseCalendar, TablesAtBothEndsAndInTheMiddleMatchThePhaseByPhaseSearch) {
+    struct Filed {
+        const char* zone;
+        int year;
+        const char* iso;
+        const char* body;
+        const char* kind;
+        const char* peak;
+    };
+    const Filed filed[] = {
+#include "model/tests/data/eclipse_sample.inc"
+    };
+    std::map<std::pair<std::string, int>, std::vector<const Filed*>> byTable;
+    for (const Filed& f : filed) byTable[{f.zone, f.year}].push_back(&f);
+    for (const auto& [key, expected] : byTable) {
+        const auto& [zone, year] = key;
+        const EclipseTable table = eclipseTableFor(year, zone);
+        std::vector<std::pair<std::string, EclipseRecord>> inYear;
+        for (const auto& [iso, record] : table) {
+            if (engine::parseIsoDate(iso)->year == year) inYear.emplace_back(iso, record);
+        }
+        ASSERT_EQ(inYear.size(), expected.size()) << year << " in " << zone;
+        for (std::size_t i = 0; i < inYear.size(); ++i) {
+            const auto& [iso, record] = inYear[i];
+            const Filed& f = *expected[i];
+            EXPECT_EQ(iso, f.iso) << zone;
+            EXPECT_EQ(record.body, f.body) << f.iso << " in " << zone;
+            EXPECT_EQ(record.kind, f.kind) << f.iso << " in " << zone;
+            const auto peak = engine::parseIsoTimestamp(record.peak);
+            ASSERT_TRUE(peak) << record.peak;
+            EXPECT_LE(std::llabs(*peak - *engine::parseIsoTimestamp(f.peak)), 1000) << record.peak << " for " << f.peak;
+        }
+    }
 }
 
 TEST(EclipseCalendar, TablesOfAYearAsTheViewsSeeThem) {
