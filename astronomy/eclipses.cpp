@@ -98,8 +98,26 @@ bool nearNode(double phase) {
     return fromNode < kNodeDistanceLimitDeg;
 }
 
+// At the phase the target lies off the shadow axis nearly across the ecliptic: along it only by
+// the aberration of the Sun's light and the small shifts between the frames (well under 200 km).
+// Within the search's window the target then moves along a line tilted some 6° to the ecliptic
+// (the Moon's orbit is tilted at most 5.3°, and the shadow moves along the ecliptic), and the
+// penumbra's radius changes by under a kilometre. So the least axis distance is at least
+// (r − 2a)·cos 8° for an along-ecliptic offset a < 200 km, and where that stays beyond the
+// penumbra plus a margin, no eclipse can peak. Over all phases from 807 to 3199 the least distance
+// stays more than 350 km above that bound.
+constexpr double kAlongEclipticOffsetKm = 200.0;
+constexpr double kCosMaxPathTilt = 0.990;  // cos 8°
+constexpr double kPenumbraChangeKm = 50.0;
+
+bool beyondPenumbra(const ShadowGeometry& atPhase, double targetRadiusKm) {
+    return (atPhase.r - 2.0 * kAlongEclipticOffsetKm) * kCosMaxPathTilt >=
+           atPhase.p + targetRadiusKm + kPenumbraChangeKm;
+}
+
 std::optional<LunarEclipseResult> lunarEclipseAtPhase(const AstroMoment& fullMoon) {
     if (!(std::fabs(moonEclipticLatitude(fullMoon)) < kEclipseLatitudeLimitDeg)) return std::nullopt;
+    if (beyondPenumbra(earthShadowAt(fullMoon), kMoonEquatorialRadiusKm)) return std::nullopt;
     const ShadowGeometry shadow = earthShadowPeak(fullMoon);
     std::string kind = lunarKind(shadow);
     if (kind.empty()) return std::nullopt;
@@ -108,6 +126,7 @@ std::optional<LunarEclipseResult> lunarEclipseAtPhase(const AstroMoment& fullMoo
 
 std::optional<SolarEclipseResult> solarEclipseAtPhase(const AstroMoment& newMoon) {
     if (!(std::fabs(moonEclipticLatitude(newMoon)) < kEclipseLatitudeLimitDeg)) return std::nullopt;
+    if (beyondPenumbra(moonShadowAt(newMoon), kEarthMeanRadiusKm)) return std::nullopt;
     const ShadowGeometry shadow = moonShadowPeak(newMoon);
     // The penumbra touches the Earth, taken as a sphere of its mean radius.
     if (!(shadow.r < shadow.p + kEarthMeanRadiusKm)) return std::nullopt;

@@ -99,6 +99,7 @@ constexpr Mat3 kVsopToEquator{{
 // allows (about 0.0058 day), so reaching it means the position itself is wrong.
 constexpr double kMaxLightTimeDays = 1.0;
 constexpr double kLightTimeToleranceDays = 1e-9;
+constexpr double kMeanLightTimeDays = 499.005 / kSecondsPerDay;
 constexpr int kLightTimePasses = 10;
 
 }  // namespace
@@ -121,7 +122,9 @@ Vector3 geocentricSun(const AstroMoment& moment, LightTime lightTime) {
     if (lightTime == LightTime::Ignored) {
         return {-earthHeliocentric(moment), moment};
     }
-    AstroMoment emitted = moment;
+    // Starting from the mean light time, the first pass lands within 1e-4 day of the answer and
+    // the second confirms it, where starting from the moment itself takes three passes.
+    AstroMoment emitted = plusDays(moment, -kMeanLightTimeDays);
     double change = 0.0;
     for (int pass = 0; pass < kLightTimePasses; ++pass) {
         const Vec3 sun = -earthHeliocentric(emitted);
