@@ -79,12 +79,11 @@ void JsonWriter::putQuoted(std::string_view text) {
     put('"');
 }
 
-JsonWriter& JsonWriter::key(JsonName name) {
+JsonWriter& JsonWriter::key(const JsonName& name) {
     separate();
-    put('"');
-    put(name.text());
-    put('"');
-    put(':');
+    if (kBufferedBytes - buffered_ < JsonName::kBlockBytes) flush();
+    std::memcpy(buffer_ + buffered_, name.block(), JsonName::kBlockBytes);
+    buffered_ += name.size();
     needsComma_ = false;
     return *this;
 }
@@ -214,10 +213,11 @@ ShortestDecimal shortestDecimal(double number) {
         bool filled = false;
         ShortestDecimal decimal;
     };
-    static std::array<Slot, 64> slots;
+    // Enough slots that the moon's sixteen values never share one.
+    static std::array<Slot, 256> slots;
     std::uint64_t bits = 0;
     std::memcpy(&bits, &number, sizeof bits);
-    Slot& slot = slots[(bits * 0x9E3779B97F4A7C15ull) >> 58];
+    Slot& slot = slots[(bits * 0x9E3779B97F4A7C15ull) >> 56];
     if (!slot.filled || slot.bits != bits) slot = {bits, true, shortestDecimalByPrintf(number)};
     return slot.decimal;
 }

@@ -17,22 +17,37 @@
 namespace zenmora::model {
 
 // A member name written in the code: a literal, checked as it is compiled to need no escape, so
-// that it goes into the output as it stands.
+// that it goes into the output as it stands. It is kept as the text the writer puts out, quotes
+// and colon included, in a block of fixed size: the writer copies the whole block in one move of
+// a size known when compiling (a call of memcpy per name costs more than the name, most of all in
+// the WebAssembly build) and counts only the name's own bytes.
 class JsonName {
 public:
+    static constexpr std::size_t kBlockBytes = 32;
+
     template <std::size_t N>
     consteval JsonName(const char (&literal)[N])  // NOLINT: implicit, so that field("iso", …) reads
-        : text_(literal, N - 1) {
-        for (const char c : text_) {
+        : size_(N - 1 + 3) {
+        if (N - 1 + 3 > kBlockBytes) throw "a JSON member name must be shorter";  // stops the compilation
+        block_[0] = '"';
+        for (std::size_t i = 0; i + 1 < N; ++i) {
+            const char c = literal[i];
             if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\') {
                 throw "a JSON member name must need no escape";  // stops the compilation
             }
+            block_[i + 1] = c;
         }
+        block_[N] = '"';
+        block_[N + 1] = ':';
     }
-    std::string_view text() const { return text_; }
+    std::string_view text() const { return {block_ + 1, size_ - 3}; }
+    // The name in quotes with its colon: the first `size()` bytes of `block()`.
+    const char* block() const { return block_; }
+    std::size_t size() const { return size_; }
 
 private:
-    std::string_view text_;
+    char block_[kBlockBytes] = {};
+    std::size_t size_;
 };
 
 // Appends JSON text; commas between members and elements are placed by the writer. It writes
@@ -55,7 +70,7 @@ public:
     JsonWriter& endObject();
     JsonWriter& beginArray();
     JsonWriter& endArray();
-    JsonWriter& key(JsonName name);
+    JsonWriter& key(const JsonName& name);
 
     JsonWriter& value(std::string_view text);
     JsonWriter& value(const char* text) { return value(std::string_view(text)); }
@@ -72,7 +87,7 @@ public:
     }
 
     template <typename T>
-    JsonWriter& field(JsonName name, const T& v) {
+    JsonWriter& field(const JsonName& name, const T& v) {
         key(name);
         return value(v);
     }
