@@ -33,9 +33,16 @@ std::string json(const T& value) {
     return out.take();
 }
 
-// The days of 2025, which the day calls walk through.
-std::string dayOf2025(long i) {
-    return engine::isoOfJdn(engine::jdnOfCivil(engine::CivilDate{2025, 1, 1}) + i % 365);
+// The days of 2025, which the day calls walk through. Their texts are made once, before any call
+// is timed, here as in the WebAssembly half: making an argument is no part of the call (in
+// JavaScript, a date's text from Date costs about as much as the day record itself).
+const std::string& dayOf2025(long i) {
+    static const std::vector<std::string> days = [] {
+        std::vector<std::string> texts;
+        for (int d = 0; d < 365; ++d) texts.push_back(engine::isoOfJdn(engine::jdnOfCivil(engine::CivilDate{2025, 1, 1}) + d));
+        return texts;
+    }();
+    return days[static_cast<std::size_t>(i % 365)];
 }
 
 // 2025-01-01T00:00Z plus i hours and a little, so the instants cross both changes of the clocks.

@@ -23,7 +23,10 @@ if (!existsSync(native)) {
   process.exit(1);
 }
 
-const dayOf2025 = (i) => new Date(Date.UTC(2025, 0, 1 + (i % 365))).toISOString().slice(0, 10);
+// The days' texts are made once, before any call is timed, in both halves: making an argument is
+// no part of the call, and Date's text costs about as much as the day record itself.
+const DAYS_OF_2025 = Array.from({ length: 365 }, (_, i) => new Date(Date.UTC(2025, 0, 1 + i)).toISOString().slice(0, 10));
+const dayOf2025 = (i) => DAYS_OF_2025[i % 365];
 const instantOf = (i) => 1735689600000 + (i % 8760) * 3600000 + 1234;
 
 // The same calls with the same arguments as core_calls_bench, through the raw bindings the page's
