@@ -55,6 +55,8 @@ void SampledZoneOffsets::bisect(Zone& table, std::string_view zone, std::int64_t
 
 std::optional<std::int32_t> SampledZoneOffsets::utcOffsetSeconds(std::string_view zone, std::int64_t instantMs) const {
     const std::lock_guard lock(mutex_);
+    const std::int64_t second = engine::floorDiv(instantMs, 1000);
+    if (last_.zone == zone && second >= last_.fromSecond && second < last_.toSecond) return last_.offset;
     auto it = zones_.find(zone);
     if (it == zones_.end()) {
         Zone table;
@@ -69,11 +71,17 @@ std::optional<std::int32_t> SampledZoneOffsets::utcOffsetSeconds(std::string_vie
     Zone& table = it->second;
     if (!table.known) return std::nullopt;
 
-    const std::int64_t second = engine::floorDiv(instantMs, 1000);
     const std::int64_t day = engine::floorDiv(second, kSecondsPerDay);
     const std::int32_t first = dayStart(table, zone, day);
     const std::int32_t last = dayStart(table, zone, day + 1);
-    if (first == last) return first;
+    if (first == last) {
+        // The table's answer for every second of this day, which it never revises.
+        if (last_.zone != zone) last_.zone = zone;
+        last_.fromSecond = day * kSecondsPerDay;
+        last_.toSecond = last_.fromSecond + kSecondsPerDay;
+        last_.offset = first;
+        return first;
+    }
     if (!table.bisectedDays.contains(day)) bisect(table, zone, day, first, last);
     auto change = table.changes.upper_bound(second);
     if (change == table.changes.begin()) return first;

@@ -48,6 +48,15 @@ private:
     mutable std::mutex mutex_;
     mutable std::map<std::string, Zone, std::less<>> zones_;
     mutable std::size_t questions_ = 0;
+    // The last day answered whole, which the next question most often falls in again (a run of
+    // records asks for today's offset each time): its seconds [fromSecond, toSecond) have one offset.
+    struct LastDay {
+        std::string zone;
+        std::int64_t fromSecond = 0;
+        std::int64_t toSecond = 0;
+        std::int32_t offset = 0;
+    };
+    mutable LastDay last_;
 };
 
 }  // namespace zenmora::model
