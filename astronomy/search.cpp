@@ -35,8 +35,10 @@ constexpr double kMeeusSynodicMonthDays = 29.530588861;
 constexpr double kLunationsPerCentury = 1236.85;
 
 // The periodic terms of the true phase less the mean one, in days, for new and full moon: the
-// terms of chapter 49 down to 0.0002 day. The terms left out (planetary arguments included) add up
-// to less than 0.002 day, and the search below checks its bracket rather than trust the estimate.
+// terms of chapter 49 down to 0.0002 day (the full moon's first seven coefficients differ a little
+// from the new moon's). With the terms left out and this system's own lunar theory and ΔT, the
+// estimate lies within 9 minutes of the phase found from 807 to 3199; the search below checks its
+// bracket rather than trust the estimate.
 double phaseCorrectionDays(double phase, bool full) {
     const double t = phase / kLunationsPerCentury;
     const double t2 = t * t;
@@ -56,7 +58,7 @@ double phaseCorrectionDays(double phase, bool full) {
 }
 
 // The true phase lies within 0.75 day of the mean one (the periodic terms add up to less than
-// 0.64 day), and the estimate within a few minutes of the true one.
+// 0.64 day), and the estimate within a quarter of an hour of the true one.
 constexpr double kMeanPhaseWindowDays = 1.5;
 constexpr double kEstimateWindowDays = 0.01;
 
