@@ -23,6 +23,8 @@ struct SolarEclipseResult {
     AstroMoment phase;  // the new moon
 };
 
+// The searches walk lunations, so they cover the years −8000 to 12000 (an AstronomyError beyond).
+
 // The first lunar eclipse at a full moon on or after `start`.
 LunarEclipseResult findLunarEclipse(const AstroMoment& start);
 LunarEclipseResult findLunarEclipse(std::int64_t startInstantMs);

@@ -33,6 +33,10 @@ constexpr double kLunationZeroJde = 2451550.09766;
 constexpr double kJ2000Jde = 2451545.0;
 constexpr double kMeeusSynodicMonthDays = 29.530588861;
 constexpr double kLunationsPerCentury = 1236.85;
+// The mean phase's polynomial serves within 100 centuries of 2000 (there its terms beyond the
+// linear one stay under two days); beyond, the searches by lunation refuse the moment rather than
+// walk lunations that the polynomial has carried away from it.
+constexpr double kLunationSpanCenturies = 100.0;
 
 // The periodic terms of the true phase less the mean one, in days, for new and full moon: the
 // terms of chapter 49 down to 0.0002 day (the full moon's first seven coefficients differ a little
@@ -164,6 +168,9 @@ std::optional<AstroMoment> findMoonPhase(double targetDeg, const AstroMoment& st
 
 MeanLunation meanLunation(double phase) {
     const double t = phase / kLunationsPerCentury;
+    if (!(std::fabs(t) <= kLunationSpanCenturies)) {
+        throw AstronomyError("Lunation " + numberText(phase) + " lies outside the span of the lunation formulas");
+    }
     const double t2 = t * t;
     const double jde = kLunationZeroJde + kMeeusSynodicMonthDays * phase + 0.00015437 * t2 -
                        0.000000150 * t2 * t + 0.00000000073 * t2 * t2;
@@ -175,6 +182,10 @@ MeanLunation meanLunation(double phase) {
 }
 
 std::int64_t lunationFrom(const AstroMoment& moment, double days) {
+    if (!(std::fabs(moment.tt) <= kLunationSpanCenturies * kDaysPerJulianCentury)) {
+        throw AstronomyError("Moment outside the span of the lunation formulas: " + numberText(moment.tt) +
+                             " days from J2000");
+    }
     // The quadratic terms of the mean phase stay under 0.03 day within ±15 centuries of J2000
     // and under a day far beyond; one lunation more before covers them.
     const double k = (moment.tt - days - (kLunationZeroJde - kJ2000Jde)) / kMeeusSynodicMonthDays;

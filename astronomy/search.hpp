@@ -60,7 +60,9 @@ struct MeanLunation {
     double latitudeArgDeg = 0.0;  // the Moon's mean argument of latitude F there, 0 ≤ F < 360
 };
 
-// `phase` is k for the new moon of lunation k, k + 0.5 for its full moon.
+// `phase` is k for the new moon of lunation k, k + 0.5 for its full moon. Lunations serve within
+// 100 centuries of 2000 (years −8000 to 12000); this and the calls below refuse any other with an
+// AstronomyError.
 MeanLunation meanLunation(double phase);
 
 // The first new moon's lunation number whose mean new moon lies after `moment` less `days`

@@ -325,5 +325,23 @@ TEST(EclipseSearch, TimesOutOfRangeAreErrors) {
     EXPECT_THROW(findSolarEclipse(std::numeric_limits<std::int64_t>::min()), AstronomyError);
 }
 
+// The searches walk lunations numbered from 2000: near the ends of the span they serve they still
+// find an eclipse within the year, and beyond it they refuse the moment instead of walking
+// lunations that lie far from it.
+TEST(EclipseSearch, LunationsServeTenThousandYearsAroundTwoThousand) {
+    constexpr double kDaysPerYear = 365.25;
+    for (const double years : {-9990.0, 9990.0}) {
+        const AstroMoment start = momentFromUt(years * kDaysPerYear);
+        EXPECT_LT(findLunarEclipse(start).peak.ut - start.ut, kDaysPerYear) << years;
+        EXPECT_LT(findSolarEclipse(start).peak.ut - start.ut, kDaysPerYear) << years;
+    }
+    for (const double years : {-10100.0, 10100.0}) {
+        const AstroMoment start = momentFromUt(years * kDaysPerYear);
+        EXPECT_THROW(findLunarEclipse(start), AstronomyError) << years;
+        EXPECT_THROW(findSolarEclipse(start), AstronomyError) << years;
+        EXPECT_THROW(lunarEclipseOfLunation(static_cast<std::int64_t>(years * 12.37)), AstronomyError) << years;
+    }
+}
+
 }  // namespace
 }  // namespace zenmora::astronomy
