@@ -136,7 +136,8 @@ TEST(MoonPhase, PhasesOfLunationsMatchTheSearchFromAMoment) {
                 const AstroMoment phase = moonPhaseOfLunation(k, full);
                 const auto searched = findMoonPhase(full ? 180.0 : 0.0, plusDays(phase, -2.0), 40.0);
                 ASSERT_TRUE(searched) << k;
-                EXPECT_LT(std::fabs(searched->ut - phase.ut) * 86400.0, 0.2) << "lunation " << k << (full ? " full" : " new");
+                EXPECT_LT(std::fabs(searched->ut - phase.ut) * 86400.0, 0.2)
+                    << "lunation " << k << (full ? " full" : " new");
                 if (previous) {
                     const double gap = phase.ut - previous->ut;
                     EXPECT_GT(gap, 13.5) << "lunation " << k;

@@ -39,7 +39,8 @@ std::string json(const T& value) {
 const std::string& dayOf2025(long i) {
     static const std::vector<std::string> days = [] {
         std::vector<std::string> texts;
-        for (int d = 0; d < 365; ++d) texts.push_back(engine::isoOfJdn(engine::jdnOfCivil(engine::CivilDate{2025, 1, 1}) + d));
+        const std::int64_t first = engine::jdnOfCivil(engine::CivilDate{2025, 1, 1});
+        for (int d = 0; d < 365; ++d) texts.push_back(engine::isoOfJdn(first + d));
         return texts;
     }();
     return days[static_cast<std::size_t>(i % 365)];
