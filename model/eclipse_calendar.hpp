@@ -1,7 +1,9 @@
-// The eclipses whose peak falls on a civil day of a zone: for each Western year and zone the
-// astronomical search runs once, over a window from 1 December of the year before to 1 February of
-// the year after, and its eclipses are filed under the local date of their peak. The tables live
-// as long as the program and are never cleared.
+// The eclipses whose peak falls on a civil day of a zone: for each Western year and zone a table
+// is made once, over a window from 1 December of the year before to 1 February of the year after,
+// from the eclipses of the lunations whose phase lies in it, filed under the local date of their
+// peak. The tables live as long as the program and are never cleared; the eclipses of the latest
+// few hundred lunations are kept as well, so that neighbouring years and other zones, whose
+// windows overlap, search each lunation once.
 #pragma once
 
 #include <functional>
