@@ -174,6 +174,45 @@ describe('the views', () => {
     await context.close();
   });
 
+  it('shows every small month in sight in the first frame of the year, whatever stands above the months', async () => {
+    // The welcome card and the window's width move the months down and change their columns; a
+    // second switch starts from the count the first one found, a taller window must outgrow it.
+    const cases = [
+      [{ width: 940, height: 780 }, {}],
+      [{ width: 940, height: 780 }, { 'zm.welcomed': 'yes' }],
+      [{ width: 720, height: 1400 }, { 'zm.welcomed': 'yes' }],
+      [{ width: 380, height: 780 }, {}],
+    ];
+    for (const [viewport, storage] of cases) {
+      const { page, context, problems } = await mainWindow({ viewport, storage: { 'zm.view': 'list', ...storage } });
+      const name = `${viewport.width}×${viewport.height} ${JSON.stringify(storage)}`;
+      for (const height of [viewport.height, viewport.height + 500]) {
+        await page.setViewportSize({ width: viewport.width, height });
+        const first = await page.evaluate(async () => {
+          const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+          const key = (digit) =>
+            window.dispatchEvent(new KeyboardEvent('keydown', { key: digit, code: `Digit${digit}`, ctrlKey: true, bubbles: true, cancelable: true }));
+          key('2');
+          await frame();
+          await frame();
+          key('5');
+          // A callback of the frame that first shows the year runs before that frame is painted.
+          await frame();
+          return [...document.querySelectorAll('.board > .year > .mini')].map((mini) => mini.dataset.month);
+        });
+        await page.locator('.board > .year > .mini').nth(11).waitFor();
+        const inSight = await page.evaluate(() =>
+          [...document.querySelectorAll('.board > .year > .mini')]
+            .filter((mini) => mini.getBoundingClientRect().top < document.documentElement.clientHeight)
+            .map((mini) => mini.dataset.month),
+        );
+        assert.deepEqual(first.slice(0, inSight.length), inSight, `${name}, ${height} high`);
+      }
+      assert.deepEqual(problems, []);
+      await context.close();
+    }
+  });
+
   it('starts in the stored view, and in the list when the stored value is no view or cannot be read', async () => {
     const cases = [
       [{ 'zm.view': 'week' }, undefined, 'week'],
