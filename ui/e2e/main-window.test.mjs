@@ -213,6 +213,41 @@ describe('the views', () => {
     }
   });
 
+  it('writes the practice days and Tibetan months under the grid for the month stepped to, in its first frame while they are in sight', async () => {
+    // The rows and the line under the grid, and whether they begin inside the window.
+    const read = () => ({
+      isos: [...document.querySelectorAll('.month-days .row')].map((row) => row.dataset.iso),
+      line: document.querySelector('.month-line').textContent,
+      inSight: document.querySelector('.month-line').previousElementSibling.getBoundingClientRect().top < document.documentElement.clientHeight,
+    });
+    const fresh = await mainWindow({ at: '2025-04-20T10:00:00+03:00', storage: { 'zm.view': 'grid' } });
+    const april = await fresh.page.evaluate(read);
+    await fresh.context.close();
+    assert.ok(april.isos.length > 0 && april.isos.every((iso) => iso.startsWith('2025-04-')), JSON.stringify(april));
+
+    // Under the welcome card the grid reaches past the window's edge; in a tall window it does not.
+    for (const [height, storage, inSight] of [
+      [780, {}, false],
+      [1400, { 'zm.welcomed': 'yes' }, true],
+    ]) {
+      const { page, context, problems } = await mainWindow({ viewport: { width: 940, height }, storage: { 'zm.view': 'grid', ...storage } });
+      await page.evaluate(`window.__under = ${read}`);
+      const [title, firstFrame] = await page.evaluate(async () => {
+        window.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowRight', code: 'ArrowRight', bubbles: true, cancelable: true }));
+        // A callback of the frame that first shows April runs before that frame is painted.
+        await new Promise((resolve) => requestAnimationFrame(resolve));
+        return [document.querySelector('.head .title').textContent, window.__under()];
+      });
+      assert.equal(title, 'April 2025');
+      if (inSight) assert.deepEqual(firstFrame, { ...april, inSight }, `${height} high, first frame`);
+      else assert.equal(firstFrame.inSight, false, `${height} high`);
+      await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(resolve, 0)))));
+      assert.deepEqual({ ...(await page.evaluate(read)), inSight }, { ...april, inSight }, `${height} high`);
+      assert.deepEqual(problems, []);
+      await context.close();
+    }
+  });
+
   it('starts in the stored view, and in the list when the stored value is no view or cannot be read', async () => {
     const cases = [
       [{ 'zm.view': 'week' }, undefined, 'week'],

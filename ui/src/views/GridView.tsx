@@ -1,5 +1,5 @@
 // The month as a grid, weeks from Monday, with the month's practice days listed under it.
-import { useMemo } from 'preact/hooks';
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import type { DayRecord, IsoDate } from '../../core/core';
 import { Card } from '../components/Card';
 import { DayRow } from '../components/DayRow';
@@ -17,20 +17,36 @@ function blanks(count: number, side: string) {
   return Array.from({ length: count }, (_, index) => <div class="cell" aria-hidden="true" key={`${side}-${index}`} />);
 }
 
+// Whether what follows the grid (its card's border and at least 10 pixels below) begins under the
+// window's lower edge.
+function endsBelowWindow(grid: HTMLElement): boolean {
+  return grid.getBoundingClientRect().bottom + 1 + 10 >= grid.ownerDocument.documentElement.clientHeight;
+}
+
 export function GridView({ days, open }: { days: DayRecord[]; open(iso: IsoDate): void }) {
   const core = useCore();
   const { t } = useLocale();
   const leading = mondayColumn(days[0].weekday);
   const trailing = (7 - ((leading + days.length) % 7)) % 7;
-  const practiceDays = days.filter((day) => day.observances.length > 0);
+  const openDay = useMemo(() => openPressedDay(open), [open]);
+  // The month's practice days and Tibetan months under the grid follow a step to another month in
+  // the frame that shows the new grid while they are in sight, and right after that frame while
+  // they lie below the window, so that the frame holds only the drawing that can be seen.
+  const grid = useRef<HTMLDivElement>(null);
+  const [footDays, setFootDays] = useState(days);
+  useLayoutEffect(() => {
+    if (footDays !== days && !(grid.current && endsBelowWindow(grid.current))) setFootDays(days);
+  }, [days]);
+  // An effect runs after the frame has been painted.
+  useEffect(() => setFootDays(days), [days]);
+  const practiceDays = footDays.filter((day) => day.observances.length > 0);
   // The Tibetan months the days belong to, by number, in order of first appearance: a leap month
   // and its main month share a number and are named once.
-  const tibetanMonths = [...new Set(days.map((day) => day.tibetanMonth))];
-  const openDay = useMemo(() => openPressedDay(open), [open]);
+  const tibetanMonths = [...new Set(footDays.map((day) => day.tibetanMonth))];
   return (
     <>
       <Card>
-        <div class="grid" onClick={openDay}>
+        <div class="grid" ref={grid} onClick={openDay}>
           {MONDAY_FIRST.map((weekday) => (
             <div class="h" key={`h-${weekday}`}>
               {core.weekdayShort(t, weekday)}
