@@ -23,6 +23,12 @@ function pageProbe() {
       channel.port1.onmessage = resolve;
       channel.port2.postMessage(0);
     });
+  // What a step leaves for after its frame (the parts of the month below the window) done before
+  // the next step is timed, so that no sample carries the one before it.
+  const quiet = async () => {
+    for (let i = 0; i < 2; i += 1) await new Promise((resolve) => requestAnimationFrame(resolve));
+    await new Promise((resolve) => setTimeout(resolve, 0));
+  };
   const settle = async (done) => {
     await nextTask();
     if (!done()) throw new Error('the page did not draw the change');
@@ -91,6 +97,7 @@ function pageProbe() {
       return { time, reference: await framedReference('.board > .year') };
     },
     async gridStepFramed(direction) {
+      await quiet();
       const title = document.querySelector('.head .title').textContent;
       await framed(() => undefined, () => true);
       const time = await framed(
@@ -110,6 +117,7 @@ function pageProbe() {
       return { time, whole: performance.now() - start, reference: reference('.board > .year') };
     },
     async gridStep(direction) {
+      await quiet();
       const title = document.querySelector('.head .title').textContent;
       const start = performance.now();
       key({ key: direction, code: direction });
