@@ -1,4 +1,5 @@
 // The month as a grid, weeks from Monday, with the month's practice days listed under it.
+import type { RefObject } from 'preact';
 import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import type { DayRecord, IsoDate } from '../../core/core';
 import { Card } from '../components/Card';
@@ -23,26 +24,59 @@ function endsBelowWindow(grid: HTMLElement): boolean {
   return grid.getBoundingClientRect().bottom + 1 + 10 >= grid.ownerDocument.documentElement.clientHeight;
 }
 
+interface FootProps {
+  days: DayRecord[];
+  open(iso: IsoDate): void;
+  // The grid above, whose lower edge tells whether this part is in sight.
+  grid: RefObject<HTMLDivElement>;
+}
+
+// The month's practice days and Tibetan months under the grid. After a step to another month they
+// follow in the frame that shows the new grid while they are in sight, and right after that frame
+// while they lie below the window, so that the frame holds only the drawing that can be seen. Apart
+// from the grid, so that catching up draws only this part again.
+function MonthFoot({ days, open, grid }: FootProps) {
+  const core = useCore();
+  const { t } = useLocale();
+  const [shown, setShown] = useState(days);
+  useLayoutEffect(() => {
+    if (shown !== days && !(grid.current && endsBelowWindow(grid.current))) setShown(days);
+  }, [days]);
+  // An effect runs after the frame has been painted.
+  useEffect(() => setShown(days), [days]);
+  const practiceDays = shown.filter((day) => day.observances.length > 0);
+  // The Tibetan months the days belong to, by number, in order of first appearance: a leap month
+  // and its main month share a number and are named once.
+  const tibetanMonths = [...new Set(shown.map((day) => day.tibetanMonth))];
+  return (
+    <>
+      {practiceDays.length > 0 && (
+        <div class="month-days">
+          <Card>
+            {/* Keyed by place: a step to the next month rewrites the rows it has rather than
+                making new ones. */}
+            {practiceDays.map((day, index) => (
+              <DayRow key={index} day={day} t={t} open={open} compact />
+            ))}
+          </Card>
+        </div>
+      )}
+      <p class="month-line">
+        {t.t('grid.tibetanMonthLine', {
+          months: tibetanMonths.map((month) => `${month} (${core.tibetanMonthName(t, month)})`).join(' — '),
+        })}
+      </p>
+    </>
+  );
+}
+
 export function GridView({ days, open }: { days: DayRecord[]; open(iso: IsoDate): void }) {
   const core = useCore();
   const { t } = useLocale();
   const leading = mondayColumn(days[0].weekday);
   const trailing = (7 - ((leading + days.length) % 7)) % 7;
   const openDay = useMemo(() => openPressedDay(open), [open]);
-  // The month's practice days and Tibetan months under the grid follow a step to another month in
-  // the frame that shows the new grid while they are in sight, and right after that frame while
-  // they lie below the window, so that the frame holds only the drawing that can be seen.
   const grid = useRef<HTMLDivElement>(null);
-  const [footDays, setFootDays] = useState(days);
-  useLayoutEffect(() => {
-    if (footDays !== days && !(grid.current && endsBelowWindow(grid.current))) setFootDays(days);
-  }, [days]);
-  // An effect runs after the frame has been painted.
-  useEffect(() => setFootDays(days), [days]);
-  const practiceDays = footDays.filter((day) => day.observances.length > 0);
-  // The Tibetan months the days belong to, by number, in order of first appearance: a leap month
-  // and its main month share a number and are named once.
-  const tibetanMonths = [...new Set(footDays.map((day) => day.tibetanMonth))];
   return (
     <>
       <Card>
@@ -72,22 +106,7 @@ export function GridView({ days, open }: { days: DayRecord[]; open(iso: IsoDate)
           {blanks(trailing, 'trail')}
         </div>
       </Card>
-      {practiceDays.length > 0 && (
-        <div class="month-days">
-          <Card>
-            {/* Keyed by place: a step to the next month rewrites the rows it has rather than
-                making new ones. */}
-            {practiceDays.map((day, index) => (
-              <DayRow key={index} day={day} t={t} open={open} compact />
-            ))}
-          </Card>
-        </div>
-      )}
-      <p class="month-line">
-        {t.t('grid.tibetanMonthLine', {
-          months: tibetanMonths.map((month) => `${month} (${core.tibetanMonthName(t, month)})`).join(' — '),
-        })}
-      </p>
+      <MonthFoot days={days} open={open} grid={grid} />
     </>
   );
 }
