@@ -5,7 +5,8 @@
 // static HTML and laid out, the floor of drawing that much on this machine and browser. The year
 // switch and the month step are timed a second way too, to the frame drawn (layout and paint); the
 // year switch a third way, to all its months laid out (those below the fold follow the first frame).
-// Printed, never asserted.
+// The window has the shell's size for it; the two answers to the frame drawn are timed once more
+// with the welcome card dismissed, as most starts find it. Printed, never asserted.
 
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -138,12 +139,20 @@ function pageProbe() {
   };
 }
 
-export async function measureViews(browser, url, runs) {
+// The main window at its size as the shell opens it (940 × 780); on a first start the welcome card
+// stands above the views and pushes them down, later it is gone.
+async function mainWindowPage(browser, url, welcomed) {
   const context = await browser.newContext({ viewport: { width: 940, height: 780 }, timezoneId: 'Europe/Kyiv', locale: 'en-US' });
   const page = await context.newPage();
   await page.addInitScript(pageProbe);
+  if (welcomed) await page.addInitScript(() => localStorage.setItem('zm.welcomed', 'yes'));
   await page.goto(url);
   await page.locator('.board .tabs').waitFor();
+  return { context, page };
+}
+
+export async function measureViews(browser, url, runs) {
+  const { context, page } = await mainWindowPage(browser, url, false);
 
   // Cold: the first year view of the page (the core compiles its year functions and builds the
   // year's eclipse table), then the core is warm.
@@ -175,6 +184,20 @@ export async function measureViews(browser, url, runs) {
   const search = await repeat(runs * 2, type);
   await context.close();
 
+  // The same two answers to the frame drawn once the welcome card has been dismissed: more of the
+  // views is in sight.
+  const later = await mainWindowPage(browser, url, true);
+  await repeat(4, () => later.page.evaluate(() => window.__measure.yearSwitchFramed()));
+  const yearWelcomed = await repeat(runs, () => later.page.evaluate(() => window.__measure.yearSwitchFramed()));
+  await later.page.evaluate(async () => {
+    window.__measure.ctrl(1);
+    await window.__measure.settle(() => document.querySelector('.grid'));
+  });
+  const stepFramed = (i) => later.page.evaluate((direction) => window.__measure.gridStepFramed(direction), i % 2 ? 'ArrowLeft' : 'ArrowRight');
+  await repeat(4, stepFramed);
+  const gridWelcomed = await repeat(runs * 2, stepFramed);
+  await later.context.close();
+
   const line = (name, samples, aim) => {
     const time = median(samples.map((sample) => sample.time));
     const worst = Math.max(...samples.map((sample) => sample.time));
@@ -192,4 +215,7 @@ export async function measureViews(browser, url, runs) {
   console.log(line('month step in the grid', grid, 8));
   console.log(line('  to the frame drawn', gridFramed, 8));
   console.log(line('keystroke in the search', search, 8));
+  console.log('with the welcome card dismissed, to the frame drawn:');
+  console.log(line('switch to the year view', yearWelcomed, 16));
+  console.log(line('month step in the grid', gridWelcomed, 8));
 }
