@@ -63,7 +63,9 @@ GVariant* emptyPixmaps() {
 
 GVariant* onGetProperty(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* name, GError**,
                         gpointer data) {
-    return static_cast<StatusItem*>(data)->property(name);
+    auto* item = static_cast<StatusItem*>(data);
+    item->settleLook();
+    return item->property(name);
 }
 
 void onMethodCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
@@ -85,12 +87,18 @@ void onMethodCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, co
     g_dbus_method_invocation_return_value(invocation, nullptr);
 }
 
+// The registration leaves first; the pictures' colours are worked out while it travels, before the
+// main loop answers the host's reads of the item that it brings (see StatusItem::settleLook).
 void onWatcherAppeared(GDBusConnection*, const gchar*, const gchar*, gpointer data) {
-    static_cast<StatusItem*>(data)->registerWithWatcher();
+    auto* item = static_cast<StatusItem*>(data);
+    item->registerWithWatcher();
+    item->settleLook();
 }
 
 void onWatcherVanished(GDBusConnection*, const gchar*, gpointer data) {
-    static_cast<StatusItem*>(data)->registrationSettled();
+    auto* item = static_cast<StatusItem*>(data);
+    item->registrationSettled();
+    item->settleLook();
 }
 
 void onRegistered(GObject* source, GAsyncResult* result, gpointer data) {
@@ -129,12 +137,8 @@ std::unique_ptr<StatusItem> StatusItem::create(GDBusConnection* bus, GObjectPtr<
         return nullptr;
     }
     std::unique_ptr<StatusItem> item{new StatusItem{bus, std::move(lotus), std::move(options), std::move(onPress)}};
-    // The pictures follow the desktop's colour scheme from the start.
-    StatusItem* self = item.get();
-    item->scheme_ = std::make_unique<ColourSchemeWatcher>(bus, [self](const PanelLook& look) { self->setLook(look); });
-    item->look_ = item->scheme_->look();
-    item->redraw();
-
+    // The pictures' colours wait for the registration (settleLook): reading the desktop's theme for
+    // them is the slowest step of the start, and the status area needs them only when it reads the item.
     static const GDBusInterfaceVTable table{onMethodCall, onGetProperty, nullptr, {}};
     GError* raw = nullptr;
     item->objectId_ = g_dbus_connection_register_object(bus, itemPath, itemInterfaceInfo(), &table, item.get(),
@@ -195,7 +199,20 @@ void StatusItem::registrationSettled() {
     if (auto next = std::exchange(registered_, nullptr)) next();
 }
 
+void StatusItem::settleLook() {
+    if (scheme_) return;
+    // The pictures follow the desktop's colour scheme from the start; a look worked out while the
+    // watcher is made is taken below, without telling the hosts of a change they never saw.
+    auto scheme = std::make_unique<ColourSchemeWatcher>(bus_.get(), [this](const PanelLook& look) {
+        if (scheme_) setLook(look);
+    });
+    scheme_ = std::move(scheme);
+    look_ = scheme_->look();
+    redraw();
+}
+
 void StatusItem::setTitle(const std::string& title, const std::string& dateLine) {
+    settleLook();
     title_ = title;
     dateLine_ = dateLine;
     // D-Bus carries only valid UTF-8; the page's texts always are, and anything else is cut at the

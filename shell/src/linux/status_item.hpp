@@ -48,6 +48,10 @@ public:
     // Draws the pictures for the status area's look and tells the hosts.
     void setLook(const PanelLook& look);
 
+    // Works out the pictures' look and starts following the desktop's colour scheme, once: before
+    // anything reads or redraws the pictures.
+    void settleLook();
+
     // Used by the bus callbacks.
     GVariant* property(const char* name) const;
     void press(MouseButton button, int x, int y) const;
