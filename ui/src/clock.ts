@@ -3,8 +3,9 @@
 import { useEffect, useState } from 'preact/hooks';
 import type { IsoDate } from '../core/core';
 import { useCore } from './core-context';
+import { MINUTE_MS, everyMinute } from './ticker';
 
-export const TODAY_CHECK_MS = 60_000;
+export const TODAY_CHECK_MS = MINUTE_MS;
 
 // Reads the date every minute, when the window gains focus and when the page's visibility changes
 // (a day that turned while the window was hidden shows as soon as it is back), and reports only a
@@ -17,13 +18,13 @@ export function watchToday(read: () => IsoDate, onChange: (today: IsoDate) => vo
     current = next;
     onChange(next);
   };
-  const timer = setInterval(check, TODAY_CHECK_MS);
+  const stopTicking = everyMinute(check);
   window.addEventListener('focus', check);
   document.addEventListener('visibilitychange', check);
   // The held date may be older than this call (a view drawn just before midnight).
   check();
   return () => {
-    clearInterval(timer);
+    stopTicking();
     window.removeEventListener('focus', check);
     document.removeEventListener('visibilitychange', check);
   };

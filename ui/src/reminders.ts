@@ -8,10 +8,11 @@ import { call, isInShell } from './bridge';
 import { useCore } from './core-context';
 import { useLocale } from './locale';
 import { readStored, writeStored } from './storage';
+import { MINUTE_MS, everyMinute } from './ticker';
 
 export const NOTIFY_KEY = 'zm.notify';
 export const NOTIFY_SENT_KEY = 'zm.notify.sent';
-export const REMINDER_CHECK_MS = 60_000;
+export const REMINDER_CHECK_MS = MINUTE_MS;
 
 export interface ReminderSettings {
   enabled: boolean;
@@ -148,7 +149,6 @@ export function useReminderCheck(): void {
       checkReminder(context).catch((error: unknown) => console.warn('reminder check failed', error));
     };
     run();
-    const timer = setInterval(run, REMINDER_CHECK_MS);
-    return () => clearInterval(timer);
+    return everyMinute(run);
   }, [core, t]);
 }
