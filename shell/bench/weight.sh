@@ -5,14 +5,16 @@
 # (zenmora-reference-item). Under Xvfb with a private session bus and the test host; the three take
 # turns in every round (the order reversed every other round), and each figure is the median of the
 # rounds. Prints the rows of the weight table.
-#   weight.sh <build directory> [rounds]      (ZM_WEIGHT_IDLE: seconds of idle measured, default 30)
+#   weight.sh <build directory> [rounds]      (ZM_WEIGHT_IDLE: seconds of idle measured, default 60)
+# The idle window is whole minutes by default, so that the pages' once-a-minute timers fall into it
+# exactly once for every program; each round's line names the processes that woke.
 # Needs the targets zenmora, zenmora-e2e-host, zenmora-weight-probe, zenmora-reference-view and
 # zenmora-reference-item, and the built page (ui/dist).
 set -uo pipefail
 
 build=${1:?usage: weight.sh <build directory> [rounds]}
 rounds=${2:-5}
-idle=${ZM_WEIGHT_IDLE:-30}
+idle=${ZM_WEIGHT_IDLE:-60}
 settle=10
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$here/../..

@@ -8,6 +8,7 @@
 // anon_kib       the anonymous part of it
 // cpu_ms         processor time the tree spends in the `idle` seconds after that
 // wakeups        the times its threads went to sleep and woke again in those seconds
+// wakeups_by     the same, by process name (name:count,…)
 //
 //   zenmora-weight-probe [--item] [--title] [--role ROLE] [--settle S] [--idle S] [--timeout S]
 //                        -- PROGRAM [ARGUMENTS…]
@@ -146,33 +147,48 @@ long long fieldKib(const std::string& text, const char* name) {
     return std::atoll(text.c_str() + at + key.size() - 1);
 }
 
-// What each living thread of a process has done so far: nanoseconds on a processor (the first
-// field of schedstat) and voluntary context switches (each one a sleep and a wakeup).
-struct Usage {
-    std::map<std::string, long long> cpuNsByThread;
-    std::map<std::string, long long> sleepsByThread;
+// What one thread has done so far: nanoseconds on a processor (the first field of schedstat) and
+// voluntary context switches (each one a sleep and a wakeup).
+struct ThreadUsage {
+    long long cpuNs = 0;
+    long long sleeps = 0;
 };
 
-Usage usageOf(pid_t pid) {
-    Usage usage;
-    std::error_code error;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
-        const std::string thread = task.path().filename().string();
-        usage.cpuNsByThread[thread] = std::atoll(readFile(task.path().string() + "/schedstat").c_str());
-        usage.sleepsByThread[thread] = fieldKib(readFile(task.path().string() + "/status"), "voluntary_ctxt_switches");
-    }
-    return usage;
+// A thread's readings in the idle window: at its start (zero for a thread born in it) and the last.
+struct ThreadSpan {
+    std::string process;
+    ThreadUsage first;
+    ThreadUsage last;
+};
+
+std::string commOf(const std::string& path) {
+    std::string name = readFile(path + "/comm");
+    while (!name.empty() && name.back() == '\n') name.pop_back();
+    return name;
 }
 
-// The growth of a per-thread count between two readings: a thread that ended in between is left
-// out, a new one counts in full.
-long long growth(const std::map<std::string, long long>& then, const std::map<std::string, long long>& now) {
-    long long sum = 0;
-    for (const auto& [thread, count] : now) {
-        const auto before = then.find(thread);
-        sum += count - (before == then.end() ? 0 : before->second);
+// Reads every thread of the tree into `spans`; threads not seen before start from zero when
+// `born` holds (they began inside the window), else from their present reading.
+void readTree(pid_t root, std::map<std::string, ThreadSpan>& spans, bool born) {
+    for (const pid_t pid : treeOf(root)) {
+        const std::string process = "/proc/" + std::to_string(pid);
+        const std::string name = commOf(process);
+        std::error_code error;
+        for (const auto& task : std::filesystem::directory_iterator(process + "/task", error)) {
+            const std::string path = task.path().string();
+            const std::string schedstat = readFile(path + "/schedstat");
+            const std::string status = readFile(path + "/status");
+            // A thread that ended between the listing and the reading keeps its last reading.
+            if (schedstat.empty() || status.empty()) continue;
+            const ThreadUsage now{std::atoll(schedstat.c_str()), fieldKib(status, "voluntary_ctxt_switches")};
+            auto [span, inserted] = spans.try_emplace(task.path().filename().string());
+            if (inserted) {
+                span->second.process = name;
+                span->second.first = born ? ThreadUsage{} : now;
+            }
+            span->second.last = now;
+        }
     }
-    return sum;
 }
 
 // ---- the status-area host's signals
@@ -360,24 +376,37 @@ int main(int argc, char** argv) {
         pss += fieldKib(rollup, "Pss");
         anon += fieldKib(rollup, "Pss_Anon");
     }
-    std::map<pid_t, Usage> before;
-    for (const pid_t pid : tree) before[pid] = usageOf(pid);
-    g_usleep(static_cast<gulong>(seconds(options.idleSeconds)));
+    // Whole minutes at rest hold each of a program's once-a-minute timers exactly once. The tree is
+    // read every second, so a thread or process that ends inside the window still counts up to
+    // its last reading, and one born inside it counts in full.
+    std::map<std::string, ThreadSpan> spans;
+    readTree(probe.pid, spans, false);
+    const gint64 idleEndUs = g_get_monotonic_time() + seconds(options.idleSeconds);
+    for (gint64 now = g_get_monotonic_time(); now < idleEndUs; now = g_get_monotonic_time()) {
+        g_usleep(static_cast<gulong>(std::min<gint64>(idleEndUs - now, 1'000'000)));
+        readTree(probe.pid, spans, true);
+    }
     long long cpuNs = 0;
     long long sleeps = 0;
-    for (const pid_t pid : treeOf(probe.pid)) {
-        const Usage now = usageOf(pid);
-        const Usage then = before.count(pid) ? before[pid] : Usage{};
-        cpuNs += growth(then.cpuNsByThread, now.cpuNsByThread);
-        sleeps += growth(then.sleepsByThread, now.sleepsByThread);
+    std::map<std::string, long long> sleepsByProcess;
+    for (const auto& [thread, span] : spans) {
+        cpuNs += span.last.cpuNs - span.first.cpuNs;
+        sleeps += span.last.sleeps - span.first.sleeps;
+        sleepsByProcess[span.process] += span.last.sleeps - span.first.sleeps;
+    }
+    std::string byProcess;
+    for (const auto& [process, count] : sleepsByProcess) {
+        std::string name = process;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        byProcess += (byProcess.empty() ? "" : ",") + name + ":" + std::to_string(count);
     }
     endTree(probe.pid);
 
     std::printf("registered_ms=%.1f title_ms=%.1f content_ms=%.1f pss_kib=%lld anon_kib=%lld cpu_ms=%.1f wakeups=%lld "
-                "processes=%zu\n",
+                "processes=%zu wakeups_by=%s\n",
                 msSince(probe.spawnedUs, probe.registeredUs), msSince(probe.spawnedUs, probe.titleUs),
                 msSince(probe.spawnedUs, probe.contentUs), pss, anon, static_cast<double>(cpuNs) / 1e6, sleeps,
-                tree.size());
+                tree.size(), byProcess.c_str());
     if (probe.display != nullptr) XCloseDisplay(probe.display);
     g_object_unref(bus);
     return 0;
