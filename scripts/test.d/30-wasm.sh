@@ -10,3 +10,4 @@ node ui/core/tests/records-check.mjs build/wasm/ui/core build/release/cli/zenmor
 node ui/core/tests/clock-check.mjs build/wasm/ui/core
 node ui/core/tests/feed-check.mjs build/wasm/ui/core build/release/cli/zenmora-cal
 node ui/core/tests/zone-check.mjs build/wasm/ui/core build/release/model/model_zone_dates
+node ui/core/tests/lean-check.mjs build/wasm/ui/core

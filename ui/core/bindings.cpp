@@ -5,7 +5,9 @@
 #include <emscripten/bind.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <string>
 
@@ -83,17 +85,21 @@ public:
     }
 };
 
+// The answer's text, or {"error": message} for a failure.
 template <typename Body>
-Answer answer(Body&& body) {
-    std::string text;
+std::string answerText(Body&& body) {
     try {
-        text = body();
+        return body();
     } catch (const std::exception& error) {
         model::JsonWriter out;
         out.beginObject().field("error", error.what()).endObject();
-        text = out.take();
+        return out.take();
     }
-    return textOf(text);
+}
+
+template <typename Body>
+Answer answer(Body&& body) {
+    return textOf(answerText(std::forward<Body>(body)));
 }
 
 template <typename T>
@@ -145,12 +151,6 @@ Answer localTimeOfDay(double instantMs) {
 Answer addDays(const std::string& iso, int n) { return answer([&] { return json(model::addDays(iso, n)); }); }
 
 Answer moonPhase(int tibetanDay) { return answer([&] { return json(model::moonPhase(tibetanDay)); }); }
-
-Answer dayRecordOf(const std::string& iso) { return answer([&] { return model::toJson(model::dayRecordOf(iso)); }); }
-
-Answer dayRecordWithToday(const std::string& iso, const std::string& today) {
-    return answer([&] { return model::toJson(model::dayRecord(model::dayFacts(iso, today))); });
-}
 
 Answer todayRecord() { return answer([] { return model::toJson(model::todayRecord()); }); }
 
@@ -503,8 +503,6 @@ EMSCRIPTEN_BINDINGS(zenmora_core) {
     emscripten::function("localTimeOfDay", &localTimeOfDay);
     emscripten::function("addDays", &addDays);
     emscripten::function("moonPhase", &moonPhase);
-    emscripten::function("dayRecordOf", &dayRecordOf);
-    emscripten::function("dayRecordWithToday", &dayRecordWithToday);
     emscripten::function("todayRecord", &todayRecord);
     emscripten::function("monthDays", &monthDays);
     emscripten::function("weekDays", &weekDays);
@@ -516,3 +514,70 @@ EMSCRIPTEN_BINDINGS(zenmora_core) {
     emscripten::function("shiftDay", &shiftDay);
     emscripten::function("shiftMonth", &shiftMonth);
 }
+
+// --- The per-day calls, without embind -------------------------------------------------------
+//
+// The views ask for day records in loops, and embind's generic wrappers cost more than the record
+// itself. These plain exports take their text arguments from one reused buffer in the module's
+// memory and leave the answer in another; lean-calls.js (after the module's own code) puts the
+// page's dayRecordOf and dayRecordWithToday on them.
+
+namespace {
+
+std::string leanArguments;
+std::string leanAnswer;
+std::uint32_t leanAnswerLength = 0;
+
+// Writes the answer into the reused text, so that its room is kept from one call to the next.
+template <typename Write>
+const char* leanAnswerOf(Write&& write) {
+    leanAnswer.clear();
+    try {
+        model::JsonWriter out(leanAnswer);
+        write(out);
+    } catch (const std::exception& error) {
+        leanAnswer.clear();
+        model::JsonWriter out(leanAnswer);
+        out.beginObject().field("error", error.what()).endObject();
+    }
+    leanAnswerLength = static_cast<std::uint32_t>(leanAnswer.size());
+    return leanAnswer.data();
+}
+
+}  // namespace
+
+extern "C" {
+
+// Room for at least `size` bytes of arguments, keeping the bytes already there; the caller writes
+// the texts one after another and passes their lengths.
+EMSCRIPTEN_KEEPALIVE char* zm_argument_buffer(std::size_t size) {
+    if (leanArguments.size() < size) leanArguments.resize(size);
+    return leanArguments.data();
+}
+
+// Where the length of the last answer is found, read after each call.
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* zm_answer_length() { return &leanAnswerLength; }
+
+// The day record of the day whose text fills the first `length` bytes, with today as the
+// configured zone's date at `nowMs` (the caller's reading of the clock, as todayIso reads it).
+EMSCRIPTEN_KEEPALIVE const char* zm_day_record(std::size_t length, double nowMs) {
+    return leanAnswerOf([&](model::JsonWriter& out) {
+        const std::string_view day(leanArguments.data(), std::min(length, leanArguments.size()));
+        if (!std::isfinite(nowMs)) throw std::invalid_argument("not an instant");
+        const auto today = model::isoInZone(static_cast<std::int64_t>(std::floor(nowMs)));
+        model::writeJson(out, model::dayRecord(model::dayFacts(day, today)));
+    });
+}
+
+// The day record of a day (first `dayLength` bytes) as seen on another today (the next
+// `todayLength` bytes).
+EMSCRIPTEN_KEEPALIVE const char* zm_day_record_with_today(std::size_t dayLength, std::size_t todayLength) {
+    return leanAnswerOf([&](model::JsonWriter& out) {
+        const std::string_view all(leanArguments.data(), std::min(dayLength + todayLength, leanArguments.size()));
+        const std::string_view day = all.substr(0, dayLength);
+        const std::string_view today = all.substr(std::min(dayLength, all.size()));
+        model::writeJson(out, model::dayRecord(model::dayFacts(day, today)));
+    });
+}
+
+}  // extern "C"

@@ -1,0 +1,65 @@
+// The page's per-day calls on the core's plain exports (see the end of bindings.cpp). This runs
+// inside the module's own code, after it, so it reads the memory's current view (HEAPU8 changes
+// when the memory grows) and the module's own UTF-8 helpers, and every caller of the module — the
+// page's wrapper, the node checks, the measurements — takes the same path.
+var leanArgumentsAt = 0;
+var leanArgumentsRoom = 0;
+var leanLengthAt = 0;
+
+// Writes a text as UTF-8 at `offset` bytes into the argument buffer and answers its length.
+// The dates the views pass are ASCII, written here byte by byte; any other text is encoded as
+// embind encodes it, so that an error quoting it reads the same.
+function leanPut(text, offset) {
+  if (typeof text != "string") throwBindingError("Cannot pass non-string to std::string");
+  var length = text.length;
+  var ascii = true;
+  for (var i = 0; i < length; ++i) {
+    if (text.charCodeAt(i) > 127) {
+      ascii = false;
+      break;
+    }
+  }
+  var bytes = ascii ? length : lengthBytesUTF8(text);
+  if (offset + bytes + 1 > leanArgumentsRoom) {
+    leanArgumentsRoom = Math.max(64, offset + bytes + 1);
+    leanArgumentsAt = _zm_argument_buffer(leanArgumentsRoom) >>> 0;
+  }
+  var at = leanArgumentsAt + offset;
+  if (ascii) {
+    var heap = HEAPU8;
+    for (var k = 0; k < length; ++k) heap[at + k] = text.charCodeAt(k);
+  } else {
+    stringToUTF8(text, at, bytes + 1);
+  }
+  return bytes;
+}
+
+// The answer left at `at`, decoded once over its known length.
+function leanAnswer(at) {
+  at >>>= 0;
+  if (leanLengthAt === 0) leanLengthAt = _zm_answer_length();
+  var length = HEAPU32[leanLengthAt >> 2];
+  // The writer escapes every control character, so the text holds no NUL to stop at; a short
+  // text is quicker decoded in JavaScript.
+  return UTF8Decoder && length > 16 ? UTF8Decoder.decode(HEAPU8.subarray(at, at + length)) : UTF8ToString(at, length);
+}
+
+function leanArity(name, given, expected) {
+  if (given !== expected) {
+    throwBindingError("function " + name + " called with " + given + " arguments, expected " + expected + " args!");
+  }
+}
+
+// Today is the configured zone's date at the clock's reading of this call, as todayIso reads it.
+Module["dayRecordOf"] = function dayRecordOf(day) {
+  leanArity("dayRecordOf", arguments.length, 1);
+  var length = leanPut(day, 0);
+  return leanAnswer(_zm_day_record(length, Date.now()));
+};
+
+Module["dayRecordWithToday"] = function dayRecordWithToday(day, today) {
+  leanArity("dayRecordWithToday", arguments.length, 2);
+  var dayLength = leanPut(day, 0);
+  var todayLength = leanPut(today, dayLength);
+  return leanAnswer(_zm_day_record_with_today(dayLength, todayLength));
+};
