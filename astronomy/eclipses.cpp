@@ -79,8 +79,6 @@ namespace {
 // A peak lies within the shadow search's window of its full or new moon (well under an hour), so
 // once a phase is this far past the bound, no later eclipse can peak before it.
 constexpr double kPhasePastBoundDays = 1.0;
-// The true phase lies within 0.6 day of the mean one; a margin on top for the bounds below.
-constexpr double kPhaseFromMeanDays = 0.75;
 
 // How far the mean argument of latitude F at the mean phase may lie from a node when the Moon's
 // latitude at the true phase is under the limit above. |β| ≥ 5.14°·|sin u| − 0.2° for the true

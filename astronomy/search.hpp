@@ -65,6 +65,10 @@ struct MeanLunation {
 // AstronomyError.
 MeanLunation meanLunation(double phase);
 
+// How far a true phase may lie from its mean one: under 0.6 day over the supported range, with a
+// margin. Every walk over lunations bounds its first and last lunation with this one figure.
+inline constexpr double kPhaseFromMeanDays = 0.75;
+
 // The first new moon's lunation number whose mean new moon lies after `moment` less `days`
 // (a lower bound for the lunations whose phases come on or after that moment).
 std::int64_t lunationFrom(const AstroMoment& moment, double days);

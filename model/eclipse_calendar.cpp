@@ -14,8 +14,7 @@ namespace {
 
 // More eclipses of one body than fit in fourteen months means the search went wrong; stop there.
 constexpr int kMaxEclipsesPerBody = 40;
-// A true phase lies within 0.6 day of its mean phase, and a peak within an hour of its phase.
-constexpr double kPhaseFromMeanDays = 0.75;
+// A peak lies within an hour of its phase.
 constexpr double kPeakFromPhaseDays = 0.1;
 
 std::int64_t midnightUtc(std::int64_t year, int month) {
@@ -87,8 +86,8 @@ EclipseTable eclipseTableFor(int westernYear, std::string_view zone) {
     // The eclipses of the window are those at a phase from its start on that peak before its end.
     const astronomy::AstroMoment from = astronomy::momentFromInstant(start);
     const astronomy::AstroMoment until = astronomy::momentFromInstant(end);
-    const std::int64_t first = astronomy::lunationFrom(from, kPhaseFromMeanDays);
-    const std::int64_t last = astronomy::lunationFrom(until, -kPhaseFromMeanDays - kPeakFromPhaseDays) + 2;
+    const std::int64_t first = astronomy::lunationFrom(from, astronomy::kPhaseFromMeanDays);
+    const std::int64_t last = astronomy::lunationFrom(until, -astronomy::kPhaseFromMeanDays - kPeakFromPhaseDays) + 2;
     const auto inWindow = [&](const auto& eclipse) {
         return eclipse && eclipse->phase.ut >= from.ut && eclipse->peak.date < end;
     };
