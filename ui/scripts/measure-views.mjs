@@ -7,12 +7,43 @@
 // year switch a third way, to all its months laid out (those below the fold follow the first frame).
 // The window has the shell's size for it; the two answers to the frame drawn are timed once more
 // with the welcome card dismissed, as most starts find it. Printed, never asserted.
+// The page's clock stands still at one instant (the same "today" in every run, so that runs on
+// different days draw the same months); --real-clock gives it the real time instead.
+// Run alone, it times two builds side by side, one event of each in turn in the same browser:
+//   node scripts/measure-views.mjs OLD_DIST NEW_DIST [runs] [--real-clock]
+
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { launchChromium } from '../e2e/browser.mjs';
+import { servePage } from '../e2e/server.mjs';
 
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
   const middle = Math.floor(sorted.length / 2);
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 };
+
+// Noon of an ordinary day in the window's zone: the grid opens on a month with leading blanks and
+// practice days under it, the year on one with festivals in most months.
+export const FIXED_NOW = '2026-03-12T12:00:00+02:00';
+const realClock = process.argv.includes('--real-clock');
+
+// Runs in the page before its scripts: Date (and so the core, which reads the time through it)
+// stands still at `at`. Only Date: the timers, the frames and performance.now() keep running, as the
+// figures need them true (a faked clock would round and delay them).
+function fixedDate(at) {
+  const Real = Date;
+  const instant = new Real(at).getTime();
+  function FixedDate(...args) {
+    if (!new.target) return new Real(instant).toString();
+    return Reflect.construct(Real, args.length > 0 ? args : [instant], new.target);
+  }
+  FixedDate.prototype = Real.prototype;
+  FixedDate.now = () => instant;
+  FixedDate.parse = Real.parse;
+  FixedDate.UTC = Real.UTC;
+  globalThis.Date = FixedDate;
+}
 
 // Runs in the page: one interaction, timed to its content laid out, and the static reference.
 function pageProbe() {
@@ -144,12 +175,15 @@ function pageProbe() {
 async function mainWindowPage(browser, url, welcomed) {
   const context = await browser.newContext({ viewport: { width: 940, height: 780 }, timezoneId: 'Europe/Kyiv', locale: 'en-US' });
   const page = await context.newPage();
+  if (!realClock) await page.addInitScript(fixedDate, FIXED_NOW);
   await page.addInitScript(pageProbe);
   if (welcomed) await page.addInitScript(() => localStorage.setItem('zm.welcomed', 'yes'));
   await page.goto(url);
   await page.locator('.board .tabs').waitFor();
   return { context, page };
 }
+
+const clockNote = () => (realClock ? 'real clock' : `clock fixed at ${FIXED_NOW}`);
 
 export async function measureViews(browser, url, runs) {
   const { context, page } = await mainWindowPage(browser, url, false);
@@ -207,7 +241,7 @@ export async function measureViews(browser, url, runs) {
       `the same markup drawn static: ${reference.toFixed(2)} ms, ratio ${(time / reference).toFixed(1)}`
     );
   };
-  console.log(`main window, core warm, medians of ${runs}+ events (event to new content laid out):`);
+  console.log(`main window, core warm, medians of ${runs}+ events (event to new content laid out), ${clockNote()}:`);
   console.log(`  core warm-up: the first year view took ${cold.time.toFixed(1)} ms`);
   console.log(line('switch to the year view', year, 16));
   console.log(line('  to the frame drawn', yearFramed, 16));
@@ -218,4 +252,56 @@ export async function measureViews(browser, url, runs) {
   console.log('with the welcome card dismissed, to the frame drawn:');
   console.log(line('switch to the year view', yearWelcomed, 16));
   console.log(line('month step in the grid', gridWelcomed, 8));
+}
+
+// Two builds of the page, each in its own window of one browser, timed in turn event by event so
+// that both meet the same load of the machine: the year switch and the month step to the frame
+// drawn, with and without the welcome card.
+export async function compareViews(browser, builds, runs) {
+  const urls = builds.map((build) => build.url);
+  const tasks = [
+    ['switch to the year view', 'year', 'yearSwitchFramed', 1],
+    ['month step in the grid', 'grid', 'gridStepFramed', 2],
+  ];
+  for (const welcomed of [false, true]) {
+    const pages = [];
+    for (const url of urls) pages.push(await mainWindowPage(browser, url, welcomed));
+    for (const [name, view, probe, perRun] of tasks) {
+      const digit = view === 'year' ? 2 : 1;
+      for (const { page } of pages) {
+        await page.evaluate(async (digit) => {
+          window.__measure.ctrl(digit);
+          await window.__measure.settle(() => document.querySelector(digit === 1 ? '.grid' : '.board > .card .row'));
+        }, digit);
+      }
+      const samples = pages.map(() => []);
+      const one = (page, i) => page.evaluate(([probe, direction]) => window.__measure[probe](direction), [probe, i % 2 ? 'ArrowLeft' : 'ArrowRight']);
+      for (let i = 0; i < 4; i += 1) for (const { page } of pages) await one(page, i);
+      for (let i = 0; i < runs * perRun; i += 1) {
+        // Which build goes first changes every round.
+        const order = i % 2 ? [...pages.keys()].reverse() : [...pages.keys()];
+        for (const index of order) samples[index].push(await one(pages[index].page, i));
+      }
+      console.log(`${name}, to the frame drawn${welcomed ? ', welcome card dismissed' : ''} (${clockNote()}):`);
+      samples.forEach((list, index) => {
+        const time = median(list.map((sample) => sample.time));
+        const reference = median(list.map((sample) => sample.reference));
+        console.log(`  ${builds[index].name.padEnd(28)} median ${time.toFixed(2)} ms; static ${reference.toFixed(2)} ms; ratio ${(time / reference).toFixed(2)}`);
+      });
+    }
+    for (const { context } of pages) await context.close();
+  }
+}
+
+if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
+  const [oldDist, newDist, count] = process.argv.slice(2).filter((arg) => !arg.startsWith('--'));
+  const servers = [await servePage(oldDist), await servePage(newDist)];
+  const browser = await launchChromium();
+  try {
+    const builds = servers.map((server, index) => ({ url: server.url, name: [oldDist, newDist][index] }));
+    await compareViews(browser, builds, Number(count ?? 15));
+  } finally {
+    await browser.close();
+    for (const server of servers) await server.close();
+  }
 }
