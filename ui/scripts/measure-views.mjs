@@ -260,9 +260,11 @@ export async function measureViews(browser, url, runs) {
 export async function compareViews(browser, builds, runs) {
   const urls = builds.map((build) => build.url);
   const tasks = [
-    ['switch to the year view', 'year', 'yearSwitchFramed', 1],
-    ['month step in the grid', 'grid', 'gridStepFramed', 2],
-  ];
+    ['switch to the year view, to the frame drawn', 'year', 'yearSwitchFramed', 1],
+    ['month step in the grid, to the frame drawn', 'grid', 'gridStepFramed', 2],
+    ['switch to the year view, laid out', 'year', 'yearSwitch', 1],
+    ['month step in the grid, laid out', 'grid', 'gridStep', 2],
+  ].filter(([name]) => !process.env.ZM_MEASURE_ONLY || name.includes(process.env.ZM_MEASURE_ONLY));
   for (const welcomed of [false, true]) {
     const pages = [];
     for (const url of urls) pages.push(await mainWindowPage(browser, url, welcomed));
@@ -282,7 +284,7 @@ export async function compareViews(browser, builds, runs) {
         const order = i % 2 ? [...pages.keys()].reverse() : [...pages.keys()];
         for (const index of order) samples[index].push(await one(pages[index].page, i));
       }
-      console.log(`${name}, to the frame drawn${welcomed ? ', welcome card dismissed' : ''} (${clockNote()}):`);
+      console.log(`${name}${welcomed ? ', welcome card dismissed' : ''} (${clockNote()}):`);
       samples.forEach((list, index) => {
         const time = median(list.map((sample) => sample.time));
         const reference = median(list.map((sample) => sample.reference));

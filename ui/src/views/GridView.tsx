@@ -24,26 +24,65 @@ function endsBelowWindow(grid: HTMLElement): boolean {
   return grid.getBoundingClientRect().bottom + 1 + 10 >= grid.ownerDocument.documentElement.clientHeight;
 }
 
+// Where the part under the grid will lie once a month of `rows` weeks is drawn, foretold from the
+// grid still on screen: its layout is the one the last frame showed, so reading it costs no layout.
+// The new grid's lower edge moves by the weeks gained or lost and by the back link that comes or
+// goes above it; whatever else may move it (a heading that wraps differently) stays within
+// UNSURE_BY pixels, and a place that close to the window's edge is left to be read from the new
+// grid once laid out.
+type FootPlace = 'in sight' | 'below' | 'unsure';
+const UNSURE_BY = 40;
+// The back link's height with its margin, for when it is not on screen to be measured.
+const BACK_LINK_ALLOWANCE = 32;
+
+function foretellFoot(grid: HTMLElement | null, rows: number, backLink: boolean): FootPlace {
+  const weeks = grid?.lastElementChild;
+  if (!grid || !weeks) return 'unsure';
+  const shownLink = grid.closest('.board')?.querySelector(':scope > .back-to-today');
+  const linkHeight = shownLink ? shownLink.getBoundingClientRect().height + 12 : BACK_LINK_ALLOWANCE;
+  const rowsBefore = Math.round((grid.childElementCount - 7) / 7);
+  const bottom =
+    grid.getBoundingClientRect().bottom +
+    (rows - rowsBefore) * weeks.getBoundingClientRect().height +
+    ((backLink ? 1 : 0) - (shownLink ? 1 : 0)) * linkHeight;
+  const lower = grid.ownerDocument.documentElement.clientHeight - (1 + 10);
+  if (bottom < lower - UNSURE_BY) return 'in sight';
+  if (bottom >= lower + UNSURE_BY) return 'below';
+  return 'unsure';
+}
+
 interface FootProps {
   days: DayRecord[];
   open(iso: IsoDate): void;
   // The grid above, whose lower edge tells whether this part is in sight.
   grid: RefObject<HTMLDivElement>;
+  // Where this part lies after the drawing under way, as foretold before it.
+  place: FootPlace;
 }
 
 // The month's practice days and Tibetan months under the grid. After a step to another month they
 // follow in the frame that shows the new grid while they are in sight, and right after that frame
 // while they lie below the window, so that the frame holds only the drawing that can be seen. Apart
 // from the grid, so that catching up draws only this part again.
-function MonthFoot({ days, open, grid }: FootProps) {
+function MonthFoot({ days, open, grid, place }: FootProps) {
   const core = useCore();
   const { t } = useLocale();
-  const [shown, setShown] = useState(days);
+  // The days drawn here, which may lag behind the grid's until its frame has been painted.
+  const kept = useRef(days);
+  const [, redraw] = useState(0);
+  const catchUp = () => {
+    if (kept.current === days) return;
+    kept.current = days;
+    redraw((count) => count + 1);
+  };
+  // Surely in sight: drawn along with the grid, so that the frame lays the page out once.
+  if (place === 'in sight') kept.current = days;
+  const shown = kept.current;
   useLayoutEffect(() => {
-    if (shown !== days && !(grid.current && endsBelowWindow(grid.current))) setShown(days);
+    if (place === 'unsure' && !(grid.current && endsBelowWindow(grid.current))) catchUp();
   }, [days]);
   // An effect runs after the frame has been painted.
-  useEffect(() => setShown(days), [days]);
+  useEffect(catchUp, [days]);
   const practiceDays = shown.filter((day) => day.observances.length > 0);
   // The Tibetan months the days belong to, by number, in order of first appearance: a leap month
   // and its main month share a number and are named once.
@@ -77,6 +116,10 @@ export function GridView({ days, open }: { days: DayRecord[]; open(iso: IsoDate)
   const trailing = (7 - ((leading + days.length) % 7)) % 7;
   const openDay = useMemo(() => openPressedDay(open), [open]);
   const grid = useRef<HTMLDivElement>(null);
+  // Read before a new month replaces the one on screen (on the first drawing there is none).
+  const drawnDays = useRef(days);
+  const place = drawnDays.current === days ? 'unsure' : foretellFoot(grid.current, (leading + days.length + trailing) / 7, !days.some((day) => day.isToday));
+  drawnDays.current = days;
   return (
     <>
       <Card>
@@ -106,7 +149,7 @@ export function GridView({ days, open }: { days: DayRecord[]; open(iso: IsoDate)
           {blanks(trailing, 'trail')}
         </div>
       </Card>
-      <MonthFoot days={days} open={open} grid={grid} />
+      <MonthFoot days={days} open={open} grid={grid} place={place} />
     </>
   );
 }
