@@ -225,10 +225,13 @@ describe('the views', () => {
     await fresh.context.close();
     assert.ok(april.isos.length > 0 && april.isos.every((iso) => iso.startsWith('2025-04-')), JSON.stringify(april));
 
-    // Under the welcome card the grid reaches past the window's edge; in a tall window it does not.
+    // Under the welcome card the grid reaches past the window's edge; in a tall window it does not;
+    // in between, the part under the grid begins a little above or below the window's edge.
     for (const [height, storage, inSight] of [
       [780, {}, false],
       [1400, { 'zm.welcomed': 'yes' }, true],
+      [790, { 'zm.welcomed': 'yes' }, true],
+      [760, { 'zm.welcomed': 'yes' }, false],
     ]) {
       const { page, context, problems } = await mainWindow({ viewport: { width: 940, height }, storage: { 'zm.view': 'grid', ...storage } });
       await page.evaluate(`window.__under = ${read}`);
