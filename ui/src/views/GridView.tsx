@@ -116,6 +116,17 @@ export function GridView({ days, open }: { days: DayRecord[]; open(iso: IsoDate)
   const trailing = (7 - ((leading + days.length) % 7)) % 7;
   const openDay = useMemo(() => openPressedDay(open), [open]);
   const grid = useRef<HTMLDivElement>(null);
+  // The same elements at every drawing in one language, which Preact then passes over on a month step.
+  const heads = useMemo(
+    () =>
+      MONDAY_FIRST.map((weekday) => (
+        <div class="h" key={`h-${weekday}`}>
+          {core.weekdayShort(t, weekday)}
+          <span class="tib">{core.tibetanWeekdayScript(weekday).short}</span>
+        </div>
+      )),
+    [core, t],
+  );
   // Read before a new month replaces the one on screen (on the first drawing there is none).
   const drawnDays = useRef(days);
   const place = drawnDays.current === days ? 'unsure' : foretellFoot(grid.current, (leading + days.length + trailing) / 7, !days.some((day) => day.isToday));
@@ -124,12 +135,7 @@ export function GridView({ days, open }: { days: DayRecord[]; open(iso: IsoDate)
     <>
       <Card>
         <div class="grid" ref={grid} onClick={openDay}>
-          {MONDAY_FIRST.map((weekday) => (
-            <div class="h" key={`h-${weekday}`}>
-              {core.weekdayShort(t, weekday)}
-              <span class="tib">{core.tibetanWeekdayScript(weekday).short}</span>
-            </div>
-          ))}
+          {heads}
           {blanks(leading, 'lead')}
           {days.map((day) => (
             <button type="button" class={cellClass(day)} key={day.westernDay} data-iso={day.iso} title={titlesOf(core, t, day)}>
