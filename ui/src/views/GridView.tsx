@@ -27,11 +27,11 @@ function endsBelowWindow(grid: HTMLElement): boolean {
 // Where the part under the grid will lie once a month of `rows` weeks is drawn, foretold from the
 // grid still on screen: its layout is the one the last frame showed, so reading it costs no layout.
 // The new grid's lower edge moves by the weeks gained or lost and by the back link that comes or
-// goes above it; whatever else may move it (a heading that wraps differently) stays within
-// UNSURE_BY pixels, and a place that close to the window's edge is left to be read from the new
-// grid once laid out.
+// goes above it; whatever else may move it (a title and a year line that wrap differently) stays
+// within UNSURE_BY pixels, and a place that close to the window's edge is left to be read from the
+// new grid once laid out.
 type FootPlace = 'in sight' | 'below' | 'unsure';
-const UNSURE_BY = 40;
+const UNSURE_BY = 64;
 // The back link's height with its margin, for when it is not on screen to be measured.
 const BACK_LINK_ALLOWANCE = 32;
 
@@ -129,7 +129,9 @@ export function GridView({ days, open }: { days: DayRecord[]; open(iso: IsoDate)
   );
   // Read before a new month replaces the one on screen (on the first drawing there is none).
   const drawnDays = useRef(days);
-  const place = drawnDays.current === days ? 'unsure' : foretellFoot(grid.current, (leading + days.length + trailing) / 7, !days.some((day) => day.isToday));
+  const rows = (leading + days.length + trailing) / 7;
+  // The back link shows over any month but today's.
+  const place = drawnDays.current === days ? 'unsure' : foretellFoot(grid.current, rows, !days.some((day) => day.isToday));
   drawnDays.current = days;
   return (
     <>
