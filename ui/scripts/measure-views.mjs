@@ -11,6 +11,7 @@
 // different days draw the same months); --real-clock gives it the real time instead.
 // Run alone, it times two builds side by side, one event of each in turn in the same browser:
 //   node scripts/measure-views.mjs OLD_DIST NEW_DIST [runs] [--real-clock]
+// (ZM_MEASURE_ONLY=text keeps the figures whose name holds that text, e.g. "grid").
 
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
