@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <limits>
 #include <optional>
 
+#include "cli/blocks.hpp"
 #include "cli/commands.hpp"
 #include "cli/day_text.hpp"
 #include "engine/arithmetic.hpp"
@@ -21,10 +23,21 @@ engine::CivilDate supportedDate(const std::string& text, std::string_view what) 
     return date;
 }
 
-// A record as the command writes it: a JSON line, a block of text, or a line of a list.
+// One JSON line of a record at the end of a text.
+void writeJsonLine(std::string& text, const DayRecord& record) {
+    {
+        model::JsonWriter json(text);
+        model::writeJson(json, record);
+    }
+    text += '\n';
+}
+
+// A record as the command writes it: a JSON line, a block of text, or a line of a list, into the
+// output or into a text (a block of a long listing).
+template <typename Sink>
 class RecordWriter {
 public:
-    RecordWriter(const Arguments& args, Output& out, bool block) : out_(out), block_(block) {
+    RecordWriter(const Arguments& args, Sink& out, bool block) : out_(out), block_(block) {
         if (!args.has("--json")) translator_.emplace(i18n::makeTranslator(textLanguage(args)));
     }
 
@@ -40,13 +53,13 @@ public:
     }
 
 private:
-    Output& out_;
+    Sink& out_;
     bool block_;
     std::optional<i18n::Translator> translator_;
 };
 
 void write(const Arguments& args, Output& out, const std::vector<DayRecord>& records, bool block) {
-    RecordWriter writer(args, out, block);
+    RecordWriter<Output> writer(args, out, block);
     for (const auto& record : records) writer(record);
 }
 
@@ -62,6 +75,10 @@ void runToday(const Arguments& args, Output& out) {
     write(args, out, {model::todayRecord()}, true);
 }
 
+// Some 110 kB of JSON a year, so the blocks in flight stay near a megabyte; a block shares its
+// eclipse searches between its years (a year's table reaches into the months around it).
+constexpr std::int64_t kYearsPerBlock = 4;
+
 void runDays(const Arguments& args, Output& out) {
     applyCalendarOptions(args);
     const auto from = supportedDate(args.positional[0], "FROM");
@@ -70,8 +87,16 @@ void runDays(const Arguments& args, Output& out) {
     const std::int64_t last = engine::jdnOfCivil(to);
     if (first > last) throw UsageError("FROM " + args.positional[0] + " is after TO " + args.positional[1]);
     const std::string today = model::todayIso();
-    RecordWriter writer(args, out, false);
-    for (std::int64_t jdn = first; jdn <= last; ++jdn) writer(model::dayRecordOfCivilDay(jdn, today));
+    // Blocks of whole years, each listed by one thread, which searches its eclipses once.
+    const auto yearStart = [](std::int64_t year) { return engine::jdnOfCivil(year, 1, 1); };
+    const auto blocks = static_cast<std::size_t>((to.year - from.year) / kYearsPerBlock + 1);
+    writeBlocks(out, blocks, [&](std::size_t i, std::string& text) {
+        const std::int64_t year = from.year + static_cast<std::int64_t>(i) * kYearsPerBlock;
+        const std::int64_t start = std::max(first, yearStart(year));
+        const std::int64_t end = std::min(last, yearStart(year + kYearsPerBlock) - 1);
+        RecordWriter<std::string> writer(args, text, false);
+        for (std::int64_t jdn = start; jdn <= end; ++jdn) writer(model::dayRecordOfCivilDay(jdn, today));
+    });
 }
 
 void runMonth(const Arguments& args, Output& out) {
@@ -94,7 +119,7 @@ void runUpcoming(const Arguments& args, Output& out) {
     const auto limit = args.option("--limit") ? parseInteger(*args.option("--limit"), "--limit", 0, kMost) : 5;
     // A horizon past the last supported day ends there.
     const auto horizon = args.option("--horizon") ? parseInteger(*args.option("--horizon"), "--horizon", 0, kMost) : 70;
-    RecordWriter writer(args, out, false);
+    RecordWriter<Output> writer(args, out, false);
     model::forEachUpcomingDay(static_cast<int>(limit), static_cast<int>(horizon),
                               [&writer](DayRecord&& record) { writer(record); });
 }

@@ -10,10 +10,10 @@
 
 namespace zenmora::cli {
 
-void Output::flush() {
+void Output::writeAll(std::string_view bytes) {
     std::size_t done = 0;
-    while (done < buffer_.size()) {
-        const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             const int error = errno;
@@ -23,7 +23,20 @@ void Output::flush() {
         done += static_cast<std::size_t>(n);
         written_ = true;
     }
+}
+
+void Output::flush() {
+    writeAll(buffer_);
     buffer_.clear();
+}
+
+void Output::write(std::string_view text) {
+    if (buffer_.size() + text.size() < kChunkBytes) {
+        buffer_ += text;
+        return;
+    }
+    flush();
+    writeAll(text);
 }
 
 void Output::finish() { flush(); }

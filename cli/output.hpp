@@ -37,6 +37,10 @@ public:
         return *this;
     }
 
+    // A long piece of text: what is collected goes out first, then the text itself as it stands,
+    // without a copy into the chunk.
+    void write(std::string_view text);
+
     // The text being collected, to be written into directly (a JsonWriter's target); the next
     // += passes a full chunk on.
     std::string& buffer() { return buffer_; }
@@ -49,6 +53,7 @@ public:
 
 private:
     void flush();
+    void writeAll(std::string_view bytes);
 
     int fd_;
     std::string buffer_;

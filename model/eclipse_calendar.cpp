@@ -55,13 +55,15 @@ private:
     std::unordered_map<std::int64_t, std::optional<astronomy::SolarEclipseResult>> solar_;
 };
 
+// The caches are per thread: a long listing computes its years on two threads at once, and a
+// thread's own cache needs no lock on the path every day takes.
 LunationCache& lunations() {
-    static LunationCache cache;
+    thread_local LunationCache cache;
     return cache;
 }
 
 std::map<std::string, EclipseTable>& cache() {
-    static std::map<std::string, EclipseTable> tables;
+    thread_local std::map<std::string, EclipseTable> tables;
     return tables;
 }
 
@@ -121,7 +123,7 @@ std::optional<EclipseRecord> eclipseOn(std::string_view day, std::string_view zo
         std::string zone;
         const EclipseTable* table = nullptr;
     };
-    static Last last;
+    thread_local Last last;
     if (!last.table || last.year != date->year || last.zone != zone) {
         const std::string key = std::to_string(date->year) + "@" + std::string(zone);
         auto it = cache().find(key);

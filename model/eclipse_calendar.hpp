@@ -30,7 +30,7 @@ EclipseTable eclipseTableFor(int westernYear, std::string_view zone);
 // and zone on first use.
 std::optional<EclipseRecord> eclipseOn(std::string_view day, std::string_view zone);
 
-// How many tables the cache holds (for tests: one per year and zone).
+// How many tables the calling thread's cache holds (for tests: one per year and zone).
 std::size_t cachedEclipseTables();
 
 }  // namespace zenmora::model
