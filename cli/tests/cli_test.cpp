@@ -202,6 +202,28 @@ TEST(CliDays, RecordsAsJsonLines) {
     }
 }
 
+// A listing of many years is made in blocks on two threads; it holds the same bytes as the years
+// listed one by one, at its ends cut in mid-year and at every seam, in JSON and in text.
+TEST(CliDays, ALongListingIsItsYearsInOrder) {
+    for (const bool json : {true, false}) {
+        std::vector<std::string> options{"--zone", "Asia/Kathmandu", "--today", "2003-06-01", "--lang", "en"};
+        if (json) options.push_back("--json");
+        const auto run = [&](const std::string& from, const std::string& to) {
+            std::vector<std::string> args{"days", from, to};
+            args.insert(args.end(), options.begin(), options.end());
+            const auto result = runCli(args);
+            EXPECT_EQ(result.status, 0) << result.err;
+            return result.out;
+        };
+        std::string years = run("1995-03-15", "1995-12-31");
+        for (int year = 1996; year < 2012; ++year) {
+            years += run(std::to_string(year) + "-01-01", std::to_string(year) + "-12-31");
+        }
+        years += run("2012-01-01", "2012-10-01");
+        EXPECT_EQ(run("1995-03-15", "2012-10-01"), years) << (json ? "JSON" : "text");
+    }
+}
+
 TEST(CliDays, TodayAndZone) {
     struct Case {
         std::vector<std::string> args;
