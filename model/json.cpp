@@ -197,16 +197,19 @@ ShortestDecimal shortestDecimalByPrintf(double number) {
 }
 
 #if defined(__cpp_lib_to_chars)
-ShortestDecimal shortestDecimal(double number) {
+ShortestDecimal shortestDecimalOfDigits(double number) {
     char buffer[40];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::scientific).ptr;
     return fromScientific(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
 }
 #else
-// The C++ library of the WebAssembly build (libc++ 13) has no floating-point to_chars. printf and
-// strtod cost more than the record around the number, and the numbers of day records repeat (the
-// moon's light takes sixteen values), so the latest answers are kept. The module runs on one
-// thread.
+// The C++ library of the WebAssembly build (libc++ 13) has no floating-point to_chars.
+ShortestDecimal shortestDecimalOfDigits(double number) { return shortestDecimalByPrintf(number); }
+#endif
+
+// Finding the digits costs more than the record around the number (printf and strtod in the
+// WebAssembly build, to_chars and reading its text back here), and the numbers of day records
+// repeat (the moon's light takes sixteen values), so the latest answers are kept, per thread.
 ShortestDecimal shortestDecimal(double number) {
     struct Slot {
         std::uint64_t bits = 0;
@@ -214,14 +217,13 @@ ShortestDecimal shortestDecimal(double number) {
         ShortestDecimal decimal;
     };
     // Enough slots that the moon's sixteen values never share one.
-    static std::array<Slot, 256> slots;
+    thread_local std::array<Slot, 256> slots;
     std::uint64_t bits = 0;
     std::memcpy(&bits, &number, sizeof bits);
     Slot& slot = slots[(bits * 0x9E3779B97F4A7C15ull) >> 56];
-    if (!slot.filled || slot.bits != bits) slot = {bits, true, shortestDecimalByPrintf(number)};
+    if (!slot.filled || slot.bits != bits) slot = {bits, true, shortestDecimalOfDigits(number)};
     return slot.decimal;
 }
-#endif
 
 // JavaScript's Number::toString of the digits: plain decimals from 1e-6 up to 1e21, exponents
 // outside, as in 1e+21 and 2.5e-8.
