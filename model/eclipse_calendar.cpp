@@ -1,5 +1,6 @@
 #include "model/eclipse_calendar.hpp"
 
+#include <mutex>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -30,13 +31,16 @@ void file(EclipseTable& table, std::string_view zone, std::string_view body, con
 
 // The eclipses of each lunation searched lately. The windows of neighbouring years and of
 // several zones overlap, and a lunation's eclipse is the same in all of them; the cache only has
-// to span a few windows, so it starts afresh when it grows past that.
+// to span a few windows, so it starts afresh when it grows past that. A long listing builds the
+// tables of neighbouring years on two threads, which meet in the lunations between their years,
+// so the cache is shared between threads; a search runs outside the lock (two threads may both
+// search one lunation, finding the same).
 class LunationCache {
 public:
-    const std::optional<astronomy::LunarEclipseResult>& lunar(std::int64_t k) {
+    std::optional<astronomy::LunarEclipseResult> lunar(std::int64_t k) {
         return lookup(lunar_, k, astronomy::lunarEclipseOfLunation);
     }
-    const std::optional<astronomy::SolarEclipseResult>& solar(std::int64_t k) {
+    std::optional<astronomy::SolarEclipseResult> solar(std::int64_t k) {
         return lookup(solar_, k, astronomy::solarEclipseOfLunation);
     }
 
@@ -44,24 +48,31 @@ private:
     static constexpr std::size_t kMaxLunations = 512;  // some three dozen years
 
     template <typename Result>
-    static const std::optional<Result>& lookup(std::unordered_map<std::int64_t, std::optional<Result>>& map,
-                                               std::int64_t k, std::optional<Result> (*search)(std::int64_t)) {
-        if (const auto found = map.find(k); found != map.end()) return found->second;
+    std::optional<Result> lookup(std::unordered_map<std::int64_t, std::optional<Result>>& map, std::int64_t k,
+                                 std::optional<Result> (*search)(std::int64_t)) {
+        {
+            const std::lock_guard lock(mutex_);
+            if (const auto found = map.find(k); found != map.end()) return found->second;
+        }
+        std::optional<Result> result = search(k);
+        const std::lock_guard lock(mutex_);
         if (map.size() >= kMaxLunations) map.clear();
-        return map.emplace(k, search(k)).first->second;
+        map.emplace(k, result);
+        return result;
     }
 
+    std::mutex mutex_;
     std::unordered_map<std::int64_t, std::optional<astronomy::LunarEclipseResult>> lunar_;
     std::unordered_map<std::int64_t, std::optional<astronomy::SolarEclipseResult>> solar_;
 };
 
-// The caches are per thread: a long listing computes its years on two threads at once, and a
-// thread's own cache needs no lock on the path every day takes.
 LunationCache& lunations() {
-    thread_local LunationCache cache;
+    static LunationCache cache;
     return cache;
 }
 
+// The tables are per thread: each thread of a long listing keeps the tables of its own years, and
+// the lookup every day makes needs no lock.
 std::map<std::string, EclipseTable>& cache() {
     thread_local std::map<std::string, EclipseTable> tables;
     return tables;
@@ -95,7 +106,7 @@ EclipseTable eclipseTableFor(int westernYear, std::string_view zone) {
     };
     int filed = 0;
     for (std::int64_t k = first; k <= last && filed < kMaxEclipsesPerBody; ++k) {
-        const auto& lunar = lunations().lunar(k);
+        const auto lunar = lunations().lunar(k);
         if (inWindow(lunar)) {
             file(table, zone, "lunar", *lunar);
             ++filed;
@@ -104,7 +115,7 @@ EclipseTable eclipseTableFor(int westernYear, std::string_view zone) {
     // Solar eclipses are filed after the lunar ones so that on a shared date the solar one stands.
     filed = 0;
     for (std::int64_t k = first; k <= last && filed < kMaxEclipsesPerBody; ++k) {
-        const auto& solar = lunations().solar(k);
+        const auto solar = lunations().solar(k);
         if (inWindow(solar)) {
             file(table, zone, "solar", *solar);
             ++filed;
