@@ -102,22 +102,30 @@ JsonWriter& JsonWriter::value(bool flag) {
     return *this;
 }
 
-JsonWriter& JsonWriter::value(std::int64_t number) {
-    separate();
+void JsonWriter::putNumber(std::int64_t number) {
     char buffer[24];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, number).ptr;
     put(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+}
+
+void JsonWriter::putNumber(double number) {
+    // The number's text is short; the scratch text keeps its room from one number to the next.
+    thread_local std::string scratch;
+    scratch.clear();
+    appendNumber(scratch, number);
+    put(scratch);
+}
+
+JsonWriter& JsonWriter::value(std::int64_t number) {
+    separate();
+    putNumber(number);
     closeValue();
     return *this;
 }
 
 JsonWriter& JsonWriter::value(double number) {
     separate();
-    // The number's text is short; the scratch text keeps its room from one number to the next.
-    thread_local std::string scratch;
-    scratch.clear();
-    appendNumber(scratch, number);
-    put(scratch);
+    putNumber(number);
     closeValue();
     return *this;
 }
@@ -312,30 +320,69 @@ void writeJson(JsonWriter& out, const YearAttributes& attributes) {
         .endObject();
 }
 
+// The same text as the members written one by one through field(), in the same order.
 void writeJson(JsonWriter& out, const DayRecord& record) {
-    out.beginObject()
-        .field("iso", record.iso)
-        .field("westernDay", record.westernDay)
-        .field("westernMonth", record.westernMonth)
-        .field("weekday", record.weekday)
-        .field("tibetanDay", record.tibetanDay)
-        .field("tibetanMonth", record.tibetanMonth)
-        .field("tibetanYear", record.tibetanYear)
-        .field("isRepeatedDay", record.isRepeatedDay)
-        .field("absorbedDay", record.absorbedDay)
-        .field("illumination", record.illumination)
-        .field("waxing", record.waxing)
-        .field("isToday", record.isToday);
-    out.key("observances").beginArray();
-    for (const auto& observance : record.observances) writeJson(out, observance);
-    out.endArray();
-    out.key("haircut");
-    if (record.haircut) writeJson(out, *record.haircut);
-    else out.null();
-    out.key("eclipse");
-    if (record.eclipse) writeJson(out, *record.eclipse);
-    else out.null();
-    out.endObject();
+    const auto flag = [&out](bool value) { out.put(value ? std::string_view("true") : std::string_view("false")); };
+    out.separate();
+    out.put(R"({"iso":)");
+    out.putQuoted(record.iso);
+    out.put(R"(,"westernDay":)");
+    out.putNumber(std::int64_t{record.westernDay});
+    out.put(R"(,"westernMonth":)");
+    out.putNumber(std::int64_t{record.westernMonth});
+    out.put(R"(,"weekday":)");
+    out.putNumber(std::int64_t{record.weekday});
+    out.put(R"(,"tibetanDay":)");
+    out.putNumber(std::int64_t{record.tibetanDay});
+    out.put(R"(,"tibetanMonth":)");
+    out.putNumber(std::int64_t{record.tibetanMonth});
+    out.put(R"(,"tibetanYear":)");
+    out.putNumber(std::int64_t{record.tibetanYear});
+    out.put(R"(,"isRepeatedDay":)");
+    flag(record.isRepeatedDay);
+    out.put(R"(,"absorbedDay":)");
+    if (record.absorbedDay) out.putNumber(std::int64_t{*record.absorbedDay});
+    else out.put("null");
+    out.put(R"(,"illumination":)");
+    out.putNumber(record.illumination);
+    out.put(R"(,"waxing":)");
+    flag(record.waxing);
+    out.put(R"(,"isToday":)");
+    flag(record.isToday);
+    out.put(R"(,"observances":[)");
+    bool first = true;
+    for (const auto& observance : record.observances) {
+        out.put(first ? std::string_view(R"({"key":)") : std::string_view(R"(,{"key":)"));
+        first = false;
+        out.putQuoted(observance.key);
+        out.put(R"(,"kind":)");
+        out.putQuoted(observance.kind);
+        out.put('}');
+    }
+    out.put(R"(],"haircut":)");
+    if (record.haircut) {
+        out.put(R"({"day":)");
+        out.putNumber(std::int64_t{record.haircut->day});
+        out.put(R"(,"favourable":)");
+        flag(record.haircut->favourable);
+        out.put('}');
+    } else {
+        out.put("null");
+    }
+    out.put(R"(,"eclipse":)");
+    if (record.eclipse) {
+        out.put(R"({"body":)");
+        out.putQuoted(record.eclipse->body);
+        out.put(R"(,"kind":)");
+        out.putQuoted(record.eclipse->kind);
+        out.put(R"(,"peak":)");
+        out.putQuoted(record.eclipse->peak);
+        out.put('}');
+    } else {
+        out.put("null");
+    }
+    out.put('}');
+    out.closeValue();
 }
 
 void writeJson(JsonWriter& out, const engine::TibetanDate& date) {

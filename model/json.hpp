@@ -99,6 +99,10 @@ public:
         return std::move(*out_);
     }
 
+    // The record a long listing writes per day goes in as fixed pieces of text between its values,
+    // without a member's separate steps.
+    friend void writeJson(JsonWriter& out, const DayRecord& record);
+
 private:
     static constexpr std::size_t kBufferedBytes = 512;
 
@@ -118,6 +122,8 @@ private:
         buffered_ += text.size();
     }
     void putQuoted(std::string_view text);
+    void putNumber(std::int64_t number);
+    void putNumber(double number);
     void separate() {
         if (needsComma_) put(',');
         needsComma_ = true;
