@@ -75,9 +75,10 @@ void runToday(const Arguments& args, Output& out) {
     write(args, out, {model::todayRecord()}, true);
 }
 
-// Some 110 kB of JSON a year, so the blocks in flight stay near a megabyte; a block shares its
-// eclipse searches between its years (a year's table reaches into the months around it).
-constexpr std::int64_t kYearsPerBlock = 4;
+// Some 110 kB of JSON a year, so the blocks in flight stay under a megabyte. The threads share the
+// eclipse searches of the lunations between their blocks (a year's table reaches into the months
+// around it), so shorter blocks cost no more searches.
+constexpr std::int64_t kYearsPerBlock = 2;
 
 void runDays(const Arguments& args, Output& out) {
     applyCalendarOptions(args);
