@@ -1,7 +1,10 @@
 // The calendar core (C++ compiled to WebAssembly) as the page sees it. Every call answers with the
 // JSON text of the core's one writer; a failure inside the core arrives as {"error": …} and is
 // thrown here as a CoreError, so callers catch it like any JavaScript error.
+import { compileCore } from './compile';
 import createZenmoraCore from './dist/zenmora-core.mjs';
+
+export { compileCore };
 
 export type IsoDate = string;
 
@@ -308,29 +311,6 @@ export function wrapCore(raw: RawCore): Core {
       call('trayTitle', t.locale, record.tibetanDay, record.observances.map((o) => [o.key, o.kind])),
   };
   return core;
-}
-
-// The core's WebAssembly, next to its module script; the build gives both their hashed names.
-const WASM_URL = new URL('./dist/zenmora-core.wasm', import.meta.url).href;
-
-let compiling: Promise<WebAssembly.Module> | undefined;
-
-// Fetches and compiles the core's WebAssembly, once. Compiling from the stream lets the engine
-// compile on its own threads while the page goes on; a server that does not say application/wasm
-// gets the bytes compiled whole instead.
-export function compileCore(): Promise<WebAssembly.Module> {
-  const fromBytes = () =>
-    fetch(WASM_URL, { credentials: 'same-origin' })
-      .then((response) => {
-        if (!response.ok) throw new Error(`the core could not be fetched: ${response.status}`);
-        return response.arrayBuffer();
-      })
-      .then((bytes) => WebAssembly.compile(bytes));
-  compiling ??=
-    typeof WebAssembly.compileStreaming === 'function'
-      ? WebAssembly.compileStreaming(fetch(WASM_URL, { credentials: 'same-origin' })).catch(fromBytes)
-      : fromBytes();
-  return compiling;
 }
 
 let loading: Promise<Core> | undefined;

@@ -1,16 +1,15 @@
+import type { ComponentChildren } from 'preact';
 import type { Core } from '../core/core';
-import type { WindowLabel } from './bridge';
 import { CoreProvider } from './core-context';
 import { LocaleProvider } from './locale';
 import { UpdaterProvider } from './updater';
-import { MainView } from './views/MainView';
-import { PanelView } from './views/PanelView';
 
-export function App({ core, label }: { core: Core; label: WindowLabel }) {
+// What every view of either window stands in: the core, the window's language, the update holder.
+export function App({ core, children }: { core: Core; children: ComponentChildren }) {
   return (
     <CoreProvider core={core}>
       <LocaleProvider>
-        <UpdaterProvider>{label === 'panel' ? <PanelView /> : <MainView />}</UpdaterProvider>
+        <UpdaterProvider>{children}</UpdaterProvider>
       </LocaleProvider>
     </CoreProvider>
   );
