@@ -329,9 +329,10 @@ start_shell app "$app_bin"
 log=$work/app/shell.log
 check "the main window shows its board" eval 'wait_state main mapped 30 && wait_said "$log" main drawer none 30'
 # The shell's own line is the C locale's (a weekday, then the date with slashes and a two-digit
-# year); the page's is the date with its four-digit year in the page's language.
+# year); the page's is the date with its four-digit year in the page's language. The title crosses
+# the session bus to the host while the board's report goes straight to the log, so it may follow.
 check "the tooltip's date line is the page's" \
-    eval 'host_after $mark | grep "^tooltip [0-9]" | tail -n1 | cut -f2 | grep -qE "^[^/]*[0-9]{4}[^/]*$"'
+    wait_after "$mark" $'^tooltip [0-9][^\t]*\t[^/]*[0-9]{4}[^/]*$' 10
 "$x11" move 0 1079
 "$x11" focus main
 "$x11" key Control_L+5
