@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 
 #include "engine/arithmetic.hpp"
 #include "engine/civil.hpp"
@@ -56,6 +57,49 @@ IsoDate isoInZone(std::int64_t instantMs, std::string_view zone) {
 IsoDate isoInZone(std::int64_t instantMs) { return isoInZone(instantMs, timeZone()); }
 
 IsoDate todayIso() { return isoInZone(nowMs()); }
+
+namespace {
+
+constexpr std::int64_t kMsPerDay = 86'400'000;
+
+std::int64_t localDayOf(std::int64_t instantMs, std::int32_t offsetSeconds) {
+    return engine::floorDiv(instantMs + std::int64_t{offsetSeconds} * 1000, kMsPerDay);
+}
+
+}  // namespace
+
+std::int64_t nextDateChange(std::int64_t instantMs, std::string_view zone) {
+    const ZoneOffsets& offsets = zoneOffsets();
+    const auto offsetAt = [&](std::int64_t ms) { return offsets.utcOffsetSeconds(zone, ms).value_or(0); };
+    std::int32_t offset = offsetAt(instantMs);
+    const std::int64_t day = localDayOf(instantMs, offset);
+    // From `from` on the offset is `offset` and the date `day`, up to the next local midnight under
+    // that offset or the first change of offset before it, whichever comes first. No zone changes
+    // its offset and back within a day, so an offset that is the same a moment before that
+    // midnight held all along; one that differs changed once, at a second found by halving.
+    std::int64_t from = instantMs;
+    // A date lasts at most a day and a few hours; more steps than this mean a source of offsets
+    // that never settles.
+    for (int step = 0; step < 64; ++step) {
+        const std::int64_t midnight = (localDayOf(from, offset) + 1) * kMsPerDay - std::int64_t{offset} * 1000;
+        std::int64_t next = midnight;
+        if (offsetAt(midnight - 1) != offset) {
+            std::int64_t same = engine::floorDiv(from, 1000);  // seconds: offsets hold for whole ones
+            std::int64_t differs = engine::floorDiv(midnight - 1, 1000);
+            while (differs - same > 1) {
+                const std::int64_t middle = same + (differs - same) / 2;
+                (offsetAt(middle * 1000) == offset ? same : differs) = middle;
+            }
+            next = differs * 1000;
+        }
+        offset = offsetAt(next);
+        if (localDayOf(next, offset) != day) return next;
+        from = next;
+    }
+    throw std::runtime_error("the offsets of zone '" + std::string(zone) + "' never settle on a date");
+}
+
+std::int64_t nextDateChange(std::int64_t instantMs) { return nextDateChange(instantMs, timeZone()); }
 
 std::string localTimeOfDay(std::int64_t instantMs) {
     const std::int64_t localMs =

@@ -25,6 +25,14 @@ IsoDate isoInZone(std::int64_t instantMs);
 
 IsoDate todayIso();
 
+// The first instant after `instantMs` whose civil date in the zone (the configured one when none
+// is given) differs from the instant's own: the next local midnight, or the change of offset at
+// which the date jumps ahead or goes back (a skipped or repeated hour over midnight, a zone moving
+// across the date line). A change of offset that keeps the date is passed over. Whole seconds, as
+// offsets and midnights both fall on them.
+std::int64_t nextDateChange(std::int64_t instantMs, std::string_view zone);
+std::int64_t nextDateChange(std::int64_t instantMs);
+
 // The local time of day of the instant in the configured zone, as two-digit hours (24-hour
 // clock), ":" and two-digit minutes ("07:30"); an unknown zone counts as UTC. Texts of this form
 // sort in time order, which is what the evening reminder compares.

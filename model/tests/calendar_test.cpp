@@ -172,6 +172,85 @@ TEST_F(FixedToday, ZonesAtTheEdgesOfTheWorld) {
     }
 }
 
+std::int64_t instantOf(const char* text) { return *engine::parseIsoTimestamp(text); }
+
+TEST_F(FixedToday, NextDateChangeIsTheNextLocalMidnightOrTheJumpOfTheDate) {
+    struct Case {
+        const char* instant;
+        const char* zone;
+        const char* next;
+    };
+    const Case cases[] = {
+        {"2025-02-28T10:00:00Z", "UTC", "2025-03-01T00:00:00Z"},
+        {"2025-03-01T00:00:00Z", "UTC", "2025-03-02T00:00:00Z"},  // strictly after
+        // Kyiv: the spring and autumn changes at 03:00 and 04:00 only make the day shorter or longer.
+        {"2025-03-29T12:00:00Z", "Europe/Kyiv", "2025-03-29T22:00:00Z"},
+        {"2025-03-30T00:30:00Z", "Europe/Kyiv", "2025-03-30T21:00:00Z"},
+        {"2025-10-26T00:30:00Z", "Europe/Kyiv", "2025-10-26T22:00:00Z"},
+        // Sao Paulo changed its clocks at midnight: 00:00 -03 became 01:00 -02, and in February
+        // 00:00 -02 went back to 23:00 -03 of the day before, which lasted 25 hours.
+        {"2018-11-03T12:00:00Z", "America/Sao_Paulo", "2018-11-04T03:00:00Z"},
+        {"2018-11-04T03:00:00Z", "America/Sao_Paulo", "2018-11-05T02:00:00Z"},
+        {"2019-02-16T12:00:00Z", "America/Sao_Paulo", "2019-02-17T03:00:00Z"},
+        {"2019-02-17T02:00:00Z", "America/Sao_Paulo", "2019-02-17T03:00:00Z"},  // inside the repeated hour
+        // Across the date line: Apia skipped 2011-12-30, Kiritimati 1994-12-31.
+        {"2011-12-29T12:00:00Z", "Pacific/Apia", "2011-12-30T10:00:00Z"},
+        {"2011-12-30T10:00:00Z", "Pacific/Apia", "2011-12-31T10:00:00Z"},
+        {"1994-12-30T12:00:00Z", "Pacific/Kiritimati", "1994-12-31T10:00:00Z"},
+        // Juneau in 1867: from local time +15:02:19 to -8:57:41, so the 19th went back to the 18th.
+        {"1867-10-19T00:00:00Z", "America/Juneau", "1867-10-19T00:31:13Z"},
+        {"1867-10-19T00:31:13Z", "America/Juneau", "1867-10-19T08:57:41Z"},
+        // Both ends of the range: Kyiv's mean time of 807 (+02:02:04), and its rule of 3199.
+        {"0807-01-01T12:00:00Z", "Europe/Kyiv", "0807-01-01T21:57:56Z"},
+        {"0806-12-31T21:57:56Z", "Europe/Kyiv", "0807-01-01T21:57:56Z"},
+        {"3199-12-31T12:00:00Z", "Europe/Kyiv", "3199-12-31T22:00:00Z"},
+        {"3199-12-31T22:00:00Z", "Europe/Kyiv", "3200-01-01T22:00:00Z"},
+        {"2025-02-28T23:30:00Z", "No/Such_Zone", "2025-03-01T00:00:00Z"},  // unknown: UTC
+    };
+    for (const auto& c : cases) {
+        fix(c.instant, c.zone);
+        EXPECT_EQ(nextDateChange(instantOf(c.instant), c.zone), instantOf(c.next)) << c.instant << " " << c.zone;
+        EXPECT_EQ(nextDateChange(instantOf(c.instant)), instantOf(c.next)) << c.instant << " " << c.zone;
+        // Exact to the millisecond: the same from the millisecond before the change.
+        EXPECT_EQ(nextDateChange(instantOf(c.next) - 1, c.zone), instantOf(c.next)) << c.instant << " " << c.zone;
+    }
+}
+
+// Walks from one change to the next through whole years and checks each window: one date
+// throughout (every quarter of an hour and its last millisecond), another at its end, and the same
+// end asked from inside it.
+TEST(NextDateChange, WindowsHoldOneDateAndEndWhereItChanges) {
+    struct Case {
+        const char* zone;
+        int year;
+    };
+    const Case cases[] = {
+        {"Europe/Kyiv", 807},       {"Europe/Kyiv", 2025},        {"Europe/Kyiv", 3199},
+        {"Pacific/Apia", 2011},     {"Pacific/Kiritimati", 1994}, {"America/Sao_Paulo", 2018},
+        {"Australia/Lord_Howe", 2025}, {"Asia/Kathmandu", 1986},  {"America/St_Johns", 3199},
+    };
+    constexpr std::int64_t kQuarterHour = 900'000;
+    for (const auto& c : cases) {
+        const std::int64_t start = (engine::jdnOfCivil(c.year, 1, 1) - engine::kJdnOfUnixEpoch) * engine::kMillisecondsPerDay;
+        const std::int64_t end = (engine::jdnOfCivil(c.year + 1, 1, 1) - engine::kJdnOfUnixEpoch) * engine::kMillisecondsPerDay;
+        int windows = 0;
+        for (std::int64_t from = start; from < end; ++windows) {
+            const std::int64_t next = nextDateChange(from, c.zone);
+            ASSERT_GT(next, from) << c.zone;
+            const IsoDate date = isoInZone(from, c.zone);
+            for (std::int64_t t = from; t < next; t += kQuarterHour) {
+                ASSERT_EQ(isoInZone(t, c.zone), date) << c.zone << " " << t;
+            }
+            ASSERT_EQ(isoInZone(next - 1, c.zone), date) << c.zone << " " << next;
+            ASSERT_NE(isoInZone(next, c.zone), date) << c.zone << " " << next;
+            ASSERT_EQ(nextDateChange(from + (next - from) / 2, c.zone), next) << c.zone << " " << from;
+            from = next;
+        }
+        EXPECT_GE(windows, 364) << c.zone << " " << c.year;
+        EXPECT_LE(windows, 367) << c.zone << " " << c.year;
+    }
+}
+
 TEST_F(FixedToday, LocalTimeOfDayFollowsTheConfiguredZone) {
     struct Case {
         const char* instant;
