@@ -141,6 +141,19 @@ Answer isoInZone(double instantMs, const std::string& zone) {
 
 Answer todayIso() { return answer([] { return json(model::todayIso()); }); }
 
+// The instants Date can hold, about 275,000 years either side of 1970.
+constexpr double kLatestInstantMs = 8.64e15;
+
+Answer nextDateChange(double instantMs, const std::string& zone) {
+    return answer([&] {
+        if (!std::isfinite(instantMs) || std::abs(instantMs) > kLatestInstantMs) {
+            throw std::invalid_argument("not an instant");
+        }
+        const auto instant = static_cast<std::int64_t>(std::floor(instantMs));
+        return json(zone.empty() ? model::nextDateChange(instant) : model::nextDateChange(instant, zone));
+    });
+}
+
 Answer localTimeOfDay(double instantMs) {
     return answer([&] {
         if (!std::isfinite(instantMs)) throw std::invalid_argument("not an instant");
@@ -500,6 +513,7 @@ EMSCRIPTEN_BINDINGS(zenmora_core) {
     emscripten::function("isKnownZone", &isKnownZone);
     emscripten::function("isoInZone", &isoInZone);
     emscripten::function("todayIso", &todayIso);
+    emscripten::function("nextDateChange", &nextDateChange);
     emscripten::function("localTimeOfDay", &localTimeOfDay);
     emscripten::function("addDays", &addDays);
     emscripten::function("moonPhase", &moonPhase);

@@ -170,9 +170,16 @@ export interface FeedRequest {
 export interface Core extends Localization {
   timeZone(): string;
   setTimeZone(zone: string): string;
+  // Calls `listener` after each change of the configured zone, until the returned function is
+  // called. What was worked out for the zone before (a date and how long it holds) is stale then.
+  onTimeZoneChange(listener: () => void): () => void;
   isKnownZone(zone: string): boolean;
   isoInZone(instantMs: number, zone?: string): IsoDate;
   todayIso(): IsoDate;
+  // The first instant (ms since the epoch) after `instantMs` at which the date in the configured
+  // zone differs from that instant's: the next local midnight, or a change of the clocks that makes
+  // the date jump or go back. Until then isoInZone of every instant gives the same date.
+  nextDateChange(instantMs: number): number;
   // "HH:MM" of the instant in the configured zone, so that it always agrees with todayIso.
   localTimeOfDay(instantMs: number): string;
   addDays(day: IsoDate, n: number): IsoDate;
@@ -243,12 +250,25 @@ export function wrapCore(raw: RawCore): Core {
     return translator;
   };
 
+  const zoneListeners = new Set<() => void>();
+
   const core: Core = {
     timeZone: () => call('timeZone'),
-    setTimeZone: (zone) => call('setTimeZone', zone),
+    setTimeZone: (zone) => {
+      const set = call<string>('setTimeZone', zone);
+      for (const listener of [...zoneListeners]) listener();
+      return set;
+    },
+    onTimeZoneChange: (listener) => {
+      // A wrapper of its own, so that each stop removes its own addition.
+      const entry = () => listener();
+      zoneListeners.add(entry);
+      return () => void zoneListeners.delete(entry);
+    },
     isKnownZone: (zone) => call('isKnownZone', zone),
     isoInZone: (instantMs, zone = '') => call('isoInZone', instantMs, zone),
     todayIso: () => call('todayIso'),
+    nextDateChange: (instantMs) => call('nextDateChange', instantMs, ''),
     localTimeOfDay: (instantMs) => call('localTimeOfDay', instantMs),
     addDays: (day, n) => call('addDays', day, n),
     supportedDate: (day) => call('supportedDate', day),

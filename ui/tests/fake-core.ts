@@ -49,6 +49,14 @@ export function makeFakeCore(today: IsoDate = '2025-03-13'): FakeCore {
     todayIso() {
       return fake.today;
     },
+    // The fake's today moves only when a test sets it, never with the clock, so it vouches for no
+    // later instant: a clock reads it at every check.
+    nextDateChange(instantMs: number) {
+      return instantMs;
+    },
+    onTimeZoneChange() {
+      return () => {};
+    },
     dayRecordOf(iso: IsoDate) {
       return fake.records.get(iso) ?? dayRecord(iso, { isToday: iso === fake.today });
     },
