@@ -2,7 +2,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { MINUTE_MS, everyMinute } from '../src/ticker';
 
 describe('the minute ticker', () => {
-  beforeEach(() => vi.useFakeTimers({ toFake: ['setInterval', 'clearInterval'] }));
+  // On a whole minute, so that the first tick is a whole minute away.
+  beforeEach(() => vi.useFakeTimers({ toFake: ['setInterval', 'clearInterval', 'Date'], now: Date.parse('2025-03-13T18:00:00Z') }));
   afterEach(() => vi.useRealTimers());
 
   it('runs every check on one timer, each once a minute, and ends the timer with the last check', () => {
@@ -50,6 +51,45 @@ describe('the minute ticker', () => {
     vi.advanceTimersByTime(MINUTE_MS);
     expect(runs).toBe(3);
     stopSecond();
+    expect(vi.getTimerCount()).toBe(0);
+  });
+
+  // The wall-clock times of the ticks, as seconds past the minute of the start.
+  const tickTimes = (steps: readonly (() => void)[]): string[] => {
+    const times: string[] = [];
+    const stop = everyMinute(() => times.push(new Date().toISOString().slice(14, 23)));
+    for (const step of steps) step();
+    stop();
+    return times;
+  };
+
+  it.each([
+    ['starts off the minute', '2025-03-13T18:00:20.500Z', [() => vi.advanceTimersByTime(3 * MINUTE_MS)], ['01:00.000', '02:00.000', '03:00.000']],
+    ['starts just after the minute', '2025-03-13T18:00:00.001Z', [() => vi.advanceTimersByTime(2 * MINUTE_MS)], ['01:00.000', '02:00.000']],
+    // The machine slept for 37 s past a tick's minute: that tick comes late, the next on the minute.
+    ['wakes from sleep', '2025-03-13T18:00:00.000Z', [() => vi.setSystemTime(Date.parse('2025-03-13T18:00:37Z')), () => vi.advanceTimersByTime(MINUTE_MS + 23_000)], ['01:37.000', '02:00.000']],
+    // A tick that comes half a second early (the clock stepped back) is that minute's; the next is a minute on.
+    ['fires early', '2025-03-13T18:00:00.000Z', [() => vi.setSystemTime(Date.parse('2025-03-13T17:59:59.500Z')), () => vi.advanceTimersByTime(3 * MINUTE_MS)], ['00:59.500', '02:00.000']],
+  ])('keeps the ticks on the whole minutes of the clock when it %s', (_name, start, steps, expected) => {
+    vi.setSystemTime(Date.parse(start));
+    expect(tickTimes(steps)).toEqual(expected);
+  });
+
+  // Each window's page has a ticker of its own; started apart, they still tick on the same second.
+  it('ticks two pages\' timers, started apart, together', async () => {
+    vi.setSystemTime(Date.parse('2025-03-13T18:00:12Z'));
+    const runs: string[] = [];
+    const at = () => new Date().toISOString().slice(14, 19);
+    const stopMain = everyMinute(() => runs.push(`main ${at()}`));
+    vi.advanceTimersByTime(31_000);
+    vi.resetModules();
+    const panel = await import('../src/ticker');
+    const stopPanel = panel.everyMinute(() => runs.push(`panel ${at()}`));
+    expect(vi.getTimerCount()).toBe(2);
+    vi.advanceTimersByTime(2 * MINUTE_MS);
+    expect(runs).toEqual(['main 01:00', 'panel 01:00', 'main 02:00', 'panel 02:00']);
+    stopMain();
+    stopPanel();
     expect(vi.getTimerCount()).toBe(0);
   });
 });
