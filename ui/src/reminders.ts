@@ -131,24 +131,52 @@ export async function checkReminder({ core, t, now, permitted, post }: ReminderC
   return 'posted';
 }
 
+// Once the evening's reminder is dealt with (posted, or nothing to post), every check answers the
+// same until the date changes: the mark names tomorrow, and only a new date asks about another.
+const SETTLED_UNTIL_THE_DATE_CHANGES: readonly ReminderOutcome[] = ['posted', 'dealt-with', 'nothing-tomorrow'];
+
 // The main window's reminder check: at once, then every minute; a new language starts it afresh.
-// Only inside the shell, which alone can post.
+// Only inside the shell, which alone can post. A settled evening is not checked again (nor is the
+// core asked anything) until its date changes, the clock goes back or the zone changes.
 export function useReminderCheck(): void {
   const core = useCore();
   const { t } = useLocale();
   useEffect(() => {
     if (!isInShell()) return undefined;
-    const context: ReminderContext = {
-      core,
-      t,
-      now: () => Date.now(),
-      permitted: notificationsPermitted,
-      post: postNotification,
-    };
+    // The instants [from, until) over which the last outcome holds; none at first.
+    let from = 0;
+    let until = 0;
+    // Counts the changes of zone, so that a check still waiting when one comes holds nothing.
+    let zoneChanges = 0;
     const run = () => {
-      checkReminder(context).catch((error: unknown) => console.warn('reminder check failed', error));
+      const instant = Date.now();
+      if (instant >= from && instant < until) return;
+      from = until = 0;
+      const zoneAtStart = zoneChanges;
+      const context: ReminderContext = {
+        core,
+        t,
+        now: () => instant,
+        permitted: notificationsPermitted,
+        post: postNotification,
+      };
+      checkReminder(context)
+        .then((outcome) => {
+          if (!SETTLED_UNTIL_THE_DATE_CHANGES.includes(outcome) || zoneChanges !== zoneAtStart) return;
+          until = core.nextDateChange(instant);
+          from = instant;
+        })
+        .catch((error: unknown) => console.warn('reminder check failed', error));
     };
     run();
-    return everyMinute(run);
+    const stopZone = core.onTimeZoneChange(() => {
+      zoneChanges += 1;
+      from = until = 0;
+    });
+    const stopTicking = everyMinute(run);
+    return () => {
+      stopZone();
+      stopTicking();
+    };
   }, [core, t]);
 }

@@ -246,6 +246,33 @@ describe('the evening reminder check', () => {
     expect(asked).toBe(0);
   });
 
+  // With the core's real stretch of a date (in UTC here): which checks ask the core anything.
+  it.each([
+    ['before the evening, every minute', '2025-03-08T19:50:00Z', 5, [0, 1, 2, 3, 4, 5]],
+    // From the new date on, the evening is ahead again: every minute until then.
+    ['after the reminder, not until the next date', '2025-03-08T20:00:00Z', 4 * 60 + 1, [0, 240, 241]],
+    ['after nothing to remind of, not until the next date', '2025-03-13T23:58:00Z', 3, [0, 2, 3]],
+  ])('asks the core %s', async (_name, at, minutes, asking) => {
+    localStorage.setItem(NOTIFY_KEY, on({ filter: 'tsog' }));
+    vi.useFakeTimers({ toFake: ['setInterval', 'clearInterval', 'Date'], now: Date.parse(at) });
+    const core = reminderCore();
+    core.nextDateChange = (ms) => (Math.floor(ms / 86_400_000) + 1) * 86_400_000;
+    const asked: number[] = [];
+    const start = Date.parse(at);
+    const timeOfDay = core.localTimeOfDay;
+    core.localTimeOfDay = (ms) => {
+      asked.push(Math.round((ms - start) / REMINDER_CHECK_MS));
+      return timeOfDay(ms);
+    };
+    ({ unmount } = mount(core, <Check />));
+    await flush();
+    for (let minute = 1; minute <= minutes; minute += 1) {
+      act(() => void vi.advanceTimersByTime(REMINDER_CHECK_MS));
+      await flush();
+    }
+    expect(asked).toEqual(asking);
+  });
+
   it('logs a check that fails and keeps checking', async () => {
     localStorage.setItem(NOTIFY_KEY, on());
     await start('3199-12-31T20:00:00Z');
