@@ -141,8 +141,9 @@ Answer isoInZone(double instantMs, const std::string& zone) {
 
 Answer todayIso() { return answer([] { return json(model::todayIso()); }); }
 
-// The instants Date can hold, about 275,000 years either side of 1970.
-constexpr double kLatestInstantMs = 8.64e15;
+// The instants Date can hold, about 275,000 years either side of 1970, less the days the search
+// for the next change looks ahead: the browser's zone offsets fail beyond them.
+constexpr double kLatestInstantMs = 8.64e15 - 3 * 86.4e6;
 
 Answer nextDateChange(double instantMs, const std::string& zone) {
     return answer([&] {

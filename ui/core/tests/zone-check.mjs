@@ -44,5 +44,26 @@ for (const [zone, years] of cases) {
     }
   }
 }
-console.log(`${compared} instants put on civil dates, ${mismatches} mismatches`);
-process.exit(mismatches === 0 && compared > 0 ? 0 : 1);
+// The instants at which the date changes, walked one after another through the same years, with
+// the configured zone set to each in turn as the page sets it.
+let changes = 0;
+for (const [zone, years] of cases) {
+  JSON.parse(core.setTimeZone(zone));
+  for (const year of years) {
+    const from = yearStart(year);
+    const to = yearStart(year + 1);
+    const native = execFileSync(zoneDates, ['--changes', zone, String(from), String(to)]).toString().trim().split('\n');
+    let at = from * 1000;
+    for (const expected of native) {
+      at = JSON.parse(core.nextDateChange(at, ''));
+      changes += 1;
+      if (String(at) !== expected) {
+        mismatches += 1;
+        if (mismatches <= 10) console.error(`${zone} ${year}: wasm's next change ${at}, native ${expected}`);
+        break;
+      }
+    }
+  }
+}
+console.log(`${compared} instants put on civil dates, ${changes} changes of date walked, ${mismatches} mismatches`);
+process.exit(mismatches === 0 && compared > 0 && changes > 0 ? 0 : 1);
