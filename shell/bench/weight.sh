@@ -6,6 +6,8 @@
 # turns in every round (the order reversed every other round), and each figure is the median of the
 # rounds. Prints the rows of the weight table.
 #   weight.sh <build directory> [rounds]      (ZM_WEIGHT_IDLE: seconds of idle measured, default 60)
+# ZM_WEIGHT_BASELINE=<another build directory> runs that build's Zenmora in the same rounds too, and
+# prints its figures in extra lines, so that a change is judged against the build before it.
 # The idle window is whole minutes by default, so that the pages' once-a-minute timers fall into it
 # exactly once for every program; each round's line names the processes that woke.
 # Needs the targets zenmora, zenmora-e2e-host, zenmora-weight-probe, zenmora-reference-view and
@@ -22,7 +24,8 @@ app=$build/shell/src/linux/zenmora
 probe=$build/shell/bench/zenmora-weight-probe
 view=$build/shell/bench/zenmora-reference-view
 item=$build/shell/bench/zenmora-reference-item
-for program in "$app" "$probe" "$view" "$item" "$build/shell/tests/e2e/zenmora-e2e-host"; do
+baseline=${ZM_WEIGHT_BASELINE:+$ZM_WEIGHT_BASELINE/shell/src/linux/zenmora}
+for program in "$app" ${baseline:+"$baseline"} "$probe" "$view" "$item" "$build/shell/tests/e2e/zenmora-e2e-host"; do
     [[ -x $program ]] || { echo "weight: $program is not built" >&2; exit 1; }
 done
 
@@ -49,7 +52,17 @@ measure() {
     echo "  $name: $line" >&2
 }
 
-zenmora() { measure zenmora --item --title --role main --settle "$settle" --idle "$idle" -- "$app" --status-title=label; }
+zenmora_of() { measure "$1" --item --title --role main --settle "$settle" --idle "$idle" -- "$2" --status-title=label; }
+# The baseline, when given, takes turns with this build: before it in odd rounds, after in even.
+zenmora() {
+    if [[ -z $baseline ]]; then
+        zenmora_of zenmora "$app"
+    elif ((round % 2)); then
+        zenmora_of baseline "$baseline"; zenmora_of zenmora "$app"
+    else
+        zenmora_of zenmora "$app"; zenmora_of baseline "$baseline"
+    fi
+}
 reference_view() {
     measure view --role main --settle "$settle" --idle "$idle" -- "$view" "$work/static/main.html"
 }
@@ -90,3 +103,8 @@ echo "| idle CPU per minute / wakeups per minute | $z_cpu ms / $z_wake | $r_cpu 
 echo "| spawn → status item registered on the bus | $z_item ms | $r_item ms | $(ratio "$z_item" "$r_item") | ≤ 1.5 |"
 echo "| spawn → page content visible in the main window | $z_content ms | $r_content ms (same text, static) | $(ratio "$z_content" "$r_content") | ≤ 1.05 |"
 echo "| spawn → the page's title on the status item | $z_title ms | | | |"
+if [[ -n $baseline ]]; then
+    b_cpu=$(per_minute "$(median baseline cpu_ms)") b_wake=$(per_minute "$(median baseline wakeups)")
+    echo "| (baseline build) idle CPU per minute / wakeups per minute | $b_cpu ms / $b_wake | $r_cpu ms / $r_wake | $(ratio "$b_cpu" "$r_cpu") / $(ratio "$b_wake" "$r_wake") | |"
+    echo "| (baseline build) total PSS | $(mib "$(median baseline pss_kib)") MiB | $(mib "$r_pss") MiB | $(ratio "$(median baseline pss_kib)" "$r_pss") | |"
+fi
