@@ -17,7 +17,9 @@ set -uo pipefail
 build=${1:?usage: weight.sh <build directory> [rounds]}
 rounds=${2:-5}
 idle=${ZM_WEIGHT_IDLE:-60}
-settle=10
+# ZM_WEIGHT_SETTLE moves the start of the measured idle window later (default 10 s after the start),
+# for a look at the quiet that follows the start-up; the table's figures are those of the default.
+settle=${ZM_WEIGHT_SETTLE:-10}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$here/../..
 app=$build/shell/src/linux/zenmora
