@@ -115,7 +115,10 @@ function pageProbe() {
   // The year draws the small months in sight in its first frame and the rest right after; the
   // static reference is always the whole year.
   const wholeYear = async () => {
-    for (let i = 0; i < 600 && document.querySelectorAll('.board > .year > .mini').length < 12; i += 1) await nextTask();
+    // Waited for by the clock, not by a count of tasks: on a busy machine the frame that lets the
+    // rest follow may come after any number of quick tasks.
+    const until = performance.now() + 2000;
+    while (performance.now() < until && document.querySelectorAll('.board > .year > .mini').length < 12) await nextTask();
     if (document.querySelectorAll('.board > .year > .mini').length < 12) throw new Error('the year was not drawn whole');
     return document.body.offsetHeight;
   };
