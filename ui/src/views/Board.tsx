@@ -1,11 +1,11 @@
 // The main window's board: everything above and around the chosen calendar view. It is made
 // afresh each time the day drawer closes, so the search starts empty and the list finds today.
 import type { RefObject } from 'preact';
-import { useMemo } from 'preact/hooks';
+import { useMemo, useRef } from 'preact/hooks';
 import type { IsoDate } from '../../core/core';
 import { useCore } from '../core-context';
 import { Settings } from '../settings/Settings';
-import { GridView } from './GridView';
+import { GridView, readGridPlace } from './GridView';
 import { ListView } from './ListView';
 import { BackToCurrent, NavigationHead, Tabs } from './NavigationHead';
 import { navigate, showsCurrent, useViewDays, type Shown, type ViewName } from './navigation';
@@ -38,6 +38,9 @@ export function Board({ today, view, shown, choose, step, backToCurrent, openMon
   // Whether each arrow can move and whether the period holds today, asked once per period shown.
   const [canGoBack, canGoOn] = useMemo(() => [navigate(core, view, shown, -1) !== null, navigate(core, view, shown, 1) !== null], [core, view, shown]);
   const current = useMemo(() => showsCurrent(core, view, shown, today), [core, view, shown, today]);
+  // The month grid on screen, read here before anything of the board is drawn again.
+  const grid = useRef<HTMLDivElement>(null);
+  const gridBefore = days.view === 'grid' ? readGridPlace(grid.current) : null;
 
   return (
     <div class="board">
@@ -55,7 +58,7 @@ export function Board({ today, view, shown, choose, step, backToCurrent, openMon
       />
       <Tabs view={view} choose={choose} />
       {!current && <BackToCurrent onClick={backToCurrent} />}
-      {days.view === 'grid' && <GridView days={days.days} open={open} />}
+      {days.view === 'grid' && <GridView days={days.days} open={open} grid={grid} before={gridBefore} />}
       {days.view === 'list' && <ListView days={days.days} open={open} scroll={scroll} />}
       {days.view === 'week' && <WeekView days={days.days} open={open} />}
       {days.view === 'upcoming' && <UpcomingView days={days.days} today={today} open={open} />}

@@ -25,29 +25,49 @@ function endsBelowWindow(grid: HTMLElement): boolean {
 }
 
 // Where the part under the grid will lie once a month of `rows` weeks is drawn, foretold from the
-// grid still on screen: its layout is the one the last frame showed, so reading it costs no layout.
-// The new grid's lower edge moves by the weeks gained or lost and by the back link that comes or
-// goes above it; whatever else may move it (a title and a year line that wrap differently) stays
-// within UNSURE_BY pixels, and a place that close to the window's edge is left to be read from the
-// new grid once laid out.
+// grid still on screen as the last frame showed it (`before`). The new grid's lower edge moves by
+// the weeks gained or lost and by the back link that comes or goes above it; whatever else may move
+// it (a title and a year line that wrap differently) stays within UNSURE_BY pixels, and a place that
+// close to the window's edge is left to be read from the new grid once laid out.
 type FootPlace = 'in sight' | 'below' | 'unsure';
 const UNSURE_BY = 64;
 // The back link's height with its margin, for when it is not on screen to be measured.
 const BACK_LINK_ALLOWANCE = 32;
 
-function foretellFoot(grid: HTMLElement | null, rows: number, backLink: boolean): FootPlace {
+// The grid on screen, where it ends and how it is made up.
+export interface GridPlace {
+  bottom: number;
+  rows: number;
+  weekHeight: number;
+  // The back link's height with its margin, when it shows.
+  linkHeight: number | null;
+  // Where what follows the grid must begin to be in sight.
+  lower: number;
+}
+
+// Read by the board as it begins to draw, before it changes anything above the grid (the title of
+// the month, first of all): the layout is still the one the last frame showed, so reading it costs
+// none. Read any later in the drawing, it would have the browser lay out the changed head at once.
+export function readGridPlace(grid: HTMLElement | null): GridPlace | null {
   const weeks = grid?.lastElementChild;
-  if (!grid || !weeks) return 'unsure';
+  if (!grid || !weeks) return null;
   const shownLink = grid.closest('.board')?.querySelector(':scope > .back-to-today');
-  const linkHeight = shownLink ? shownLink.getBoundingClientRect().height + 12 : BACK_LINK_ALLOWANCE;
-  const rowsBefore = Math.round((grid.childElementCount - 7) / 7);
+  return {
+    bottom: grid.getBoundingClientRect().bottom,
+    rows: Math.round((grid.childElementCount - 7) / 7),
+    weekHeight: weeks.getBoundingClientRect().height,
+    linkHeight: shownLink ? shownLink.getBoundingClientRect().height + 12 : null,
+    lower: grid.ownerDocument.documentElement.clientHeight - (1 + 10),
+  };
+}
+
+function foretellFoot(before: GridPlace | null, rows: number, backLink: boolean): FootPlace {
+  if (!before) return 'unsure';
+  const linkHeight = before.linkHeight ?? BACK_LINK_ALLOWANCE;
   const bottom =
-    grid.getBoundingClientRect().bottom +
-    (rows - rowsBefore) * weeks.getBoundingClientRect().height +
-    ((backLink ? 1 : 0) - (shownLink ? 1 : 0)) * linkHeight;
-  const lower = grid.ownerDocument.documentElement.clientHeight - (1 + 10);
-  if (bottom < lower - UNSURE_BY) return 'in sight';
-  if (bottom >= lower + UNSURE_BY) return 'below';
+    before.bottom + (rows - before.rows) * before.weekHeight + ((backLink ? 1 : 0) - (before.linkHeight === null ? 0 : 1)) * linkHeight;
+  if (bottom < before.lower - UNSURE_BY) return 'in sight';
+  if (bottom >= before.lower + UNSURE_BY) return 'below';
   return 'unsure';
 }
 
@@ -109,13 +129,24 @@ function MonthFoot({ days, open, grid, place }: FootProps) {
   );
 }
 
-export function GridView({ days, open }: { days: DayRecord[]; open(iso: IsoDate): void }) {
+interface GridProps {
+  days: DayRecord[];
+  open(iso: IsoDate): void;
+  // The grid element, which the board reads before a drawing.
+  grid?: RefObject<HTMLDivElement>;
+  // The grid on screen as the board read it before this drawing; without it the view reads it
+  // itself, whatever that costs.
+  before?: GridPlace | null;
+}
+
+export function GridView({ days, open, grid: gridRef, before }: GridProps) {
   const core = useCore();
   const { t } = useLocale();
   const leading = mondayColumn(days[0].weekday);
   const trailing = (7 - ((leading + days.length) % 7)) % 7;
   const openDay = useMemo(() => openPressedDay(open), [open]);
-  const grid = useRef<HTMLDivElement>(null);
+  const ownGrid = useRef<HTMLDivElement>(null);
+  const grid = gridRef ?? ownGrid;
   // The same elements at every drawing in one language, which Preact then passes over on a month step.
   const heads = useMemo(
     () =>
@@ -131,7 +162,7 @@ export function GridView({ days, open }: { days: DayRecord[]; open(iso: IsoDate)
   const drawnDays = useRef(days);
   const rows = (leading + days.length + trailing) / 7;
   // The back link shows over any month but today's.
-  const place = drawnDays.current === days ? 'unsure' : foretellFoot(grid.current, rows, !days.some((day) => day.isToday));
+  const place = drawnDays.current === days ? 'unsure' : foretellFoot(before === undefined ? readGridPlace(grid.current) : before, rows, !days.some((day) => day.isToday));
   drawnDays.current = days;
   return (
     <>
