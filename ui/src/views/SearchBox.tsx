@@ -42,12 +42,20 @@ export const SearchBox = pure(function SearchBox({ today, open }: { today: IsoDa
       }),
     ),
   });
-  // Made just after the box is drawn, so the window's first picture does not wait for 400 days of
-  // records; a query typed before that makes it at once.
+  // Made once the window's first picture is on screen, so that neither its drawing nor its showing
+  // waits for 400 days of records: a task queued from the next frame runs after the frame before it
+  // has gone out, where a task queued at once would take the processor from it. A query typed
+  // before that makes it at once.
   const [index, setIndex] = useState<Index | null>(null);
   useEffect(() => {
-    const timer = setTimeout(() => setIndex(build()), 0);
-    return () => clearTimeout(timer);
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const frame = requestAnimationFrame(() => {
+      timer = setTimeout(() => setIndex(build()), 0);
+    });
+    return () => {
+      cancelAnimationFrame(frame);
+      clearTimeout(timer);
+    };
   }, [core, made]);
 
   const query = fold(text.trim());
