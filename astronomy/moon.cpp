@@ -48,15 +48,29 @@ private:
 };
 
 // The published series multiplies in the table entries of the non-zero multipliers in the order
-// l, l′, F, D. An entry of multiplier 0 is exactly (1, 0), and a product with it changes nothing,
-// so every term takes all four.
+// l, l′, F, D. An entry of multiplier 0 is exactly (1, 0), and a product with it gives back the
+// other factor bit for bit (but for the sign of a zero part, which the sums below cannot tell),
+// so a term multiplies in only its non-zero multipliers, in that order: most terms have two, and
+// the Moon is evaluated thousands of times in a listing's eclipse searches.
 struct ArgumentTables {
     Multiples<4> l;
     Multiples<3> ls;
     Multiples<4> f;
     Multiples<6> d;
 
-    Complex term(int p, int q, int r, int s) const { return l[p] * ls[q] * f[r] * d[s]; }
+    Complex term(int p, int q, int r, int s) const {
+        Complex product = p != 0 ? l[p] : Complex{};
+        bool started = p != 0;
+        const auto times = [&product, &started](int multiplier, const Complex& entry) {
+            if (multiplier == 0) return;
+            product = started ? product * entry : entry;
+            started = true;
+        };
+        times(q, ls[q]);
+        times(r, f[r]);
+        times(s, d[s]);
+        return product;
+    }
 };
 
 }  // namespace
