@@ -29,49 +29,64 @@ constexpr Complex operator*(const Complex& a, const Complex& b) {
     return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
 }
 
-// factor^j · e^(i j arg) for j = −N..N, each multiple made from the one before by a complex
-// product, the negative ones as conjugates.
-template <int N>
-class Multiples {
-public:
-    Multiples(double arg, double factor) {
-        entries_[N] = {1.0, 0.0};
-        entries_[N + 1] = {factor * std::cos(arg), factor * std::sin(arg)};
-        for (int j = 2; j <= N; ++j) entries_[N + j] = entries_[N + j - 1] * entries_[N + 1];
-        for (int j = 1; j <= N; ++j) entries_[N - j] = {entries_[N + j].re, -entries_[N + j].im};
-    }
+// The table entries factor^j · e^(i j arg) of the four mean arguments for j = −N..N, side by side:
+// each multiple made from the one before by a complex product, the negative ones as conjugates.
+constexpr int kLMultiples = 4;
+constexpr int kLsMultiples = 3;
+constexpr int kFMultiples = 4;
+constexpr int kDMultiples = 6;
+constexpr int kLCentre = kLMultiples;
+constexpr int kLsCentre = kLCentre + kLMultiples + 1 + kLsMultiples;
+constexpr int kFCentre = kLsCentre + kLsMultiples + 1 + kFMultiples;
+constexpr int kDCentre = kFCentre + kFMultiples + 1 + kDMultiples;
+constexpr int kEntryCount = kDCentre + kDMultiples + 1;
 
-    const Complex& operator[](int j) const { return entries_[N + j]; }
+using ArgumentTables = std::array<Complex, kEntryCount>;
 
-private:
-    std::array<Complex, 2 * N + 1> entries_;
-};
+void fillMultiples(ArgumentTables& tables, int centre, int n, double arg, double factor) {
+    Complex* entries = tables.data() + centre;
+    entries[0] = {1.0, 0.0};
+    entries[1] = {factor * std::cos(arg), factor * std::sin(arg)};
+    for (int j = 2; j <= n; ++j) entries[j] = entries[j - 1] * entries[1];
+    for (int j = 1; j <= n; ++j) entries[-j] = {entries[j].re, -entries[j].im};
+}
 
 // The published series multiplies in the table entries of the non-zero multipliers in the order
 // l, l′, F, D. An entry of multiplier 0 is exactly (1, 0), and a product with it gives back the
 // other factor bit for bit (but for the sign of a zero part, which the sums below cannot tell),
-// so a term multiplies in only its non-zero multipliers, in that order: most terms have two, and
-// the Moon is evaluated thousands of times in a listing's eclipse searches.
-struct ArgumentTables {
-    Multiples<4> l;
-    Multiples<3> ls;
-    Multiples<4> f;
-    Multiples<6> d;
-
-    Complex term(int p, int q, int r, int s) const {
-        Complex product = p != 0 ? l[p] : Complex{};
-        bool started = p != 0;
-        const auto times = [&product, &started](int multiplier, const Complex& entry) {
-            if (multiplier == 0) return;
-            product = started ? product * entry : entry;
-            started = true;
-        };
-        times(q, ls[q]);
-        times(r, f[r]);
-        times(s, d[s]);
-        return product;
-    }
+// so a term multiplies in only its non-zero multipliers' entries, in that order: most terms have
+// two, and the Moon is evaluated thousands of times in a listing's eclipse searches. A term's
+// plan lists where those entries stand in the tables.
+struct TermPlan {
+    int count = 0;
+    std::array<int, 4> at{};
 };
+
+TermPlan planOf(int p, int q, int r, int s) {
+    TermPlan plan;
+    const auto add = [&plan](int multiplier, int centre) {
+        if (multiplier != 0) plan.at[static_cast<std::size_t>(plan.count++)] = centre + multiplier;
+    };
+    add(p, kLCentre);
+    add(q, kLsCentre);
+    add(r, kFCentre);
+    add(s, kDCentre);
+    return plan;
+}
+
+template <typename Term, std::size_t Count>
+std::array<TermPlan, Count> plansOf(const std::array<Term, Count>& terms) {
+    std::array<TermPlan, Count> plans;
+    for (std::size_t i = 0; i < Count; ++i) plans[i] = planOf(terms[i].p, terms[i].q, terms[i].r, terms[i].s);
+    return plans;
+}
+
+Complex termOf(const ArgumentTables& tables, const TermPlan& plan) {
+    if (plan.count == 0) return {};
+    Complex product = tables[static_cast<std::size_t>(plan.at[0])];
+    for (int i = 1; i < plan.count; ++i) product = product * tables[static_cast<std::size_t>(plan.at[static_cast<std::size_t>(i)])];
+    return product;
+}
 
 }  // namespace
 
@@ -104,27 +119,29 @@ MoonEcliptic moonEclipticOfDate(const AstroMoment& moment) {
     const double elongation = kTwoPi * fraction(0.82736186 + 1236.85308708 * t - 0.00000397 * t2) + dd / kArcsec;
 
     const double latitudeFactor = 1.000002708 + 139.978 * dgam;
-    const ArgumentTables tables{
-        Multiples<4>(moonAnomaly, 1.000002208),
-        Multiples<3>(sunAnomaly, 0.997504612 - 0.002495388 * t),
-        Multiples<4>(latitudeArg, latitudeFactor),
-        Multiples<6>(elongation, 1.0),
-    };
+    ArgumentTables tables;
+    fillMultiples(tables, kLCentre, kLMultiples, moonAnomaly, 1.000002208);
+    fillMultiples(tables, kLsCentre, kLsMultiples, sunAnomaly, 0.997504612 - 0.002495388 * t);
+    fillMultiples(tables, kFCentre, kFMultiples, latitudeArg, latitudeFactor);
+    fillMultiples(tables, kDCentre, kDMultiples, elongation, 1.0);
 
+    static const auto mainPlans = plansOf(kLunarMainTerms);
+    static const auto latitudePlans = plansOf(kLunarLatitudeTerms);
     double dlam = 0.0;
     double ds = 0.0;
     double gam1c = 0.0;
     double sinpi = 3422.7;
-    for (const LunarMainTerm& term : kLunarMainTerms) {
-        const Complex xy = tables.term(term.p, term.q, term.r, term.s);
+    for (std::size_t i = 0; i < kLunarMainTermCount; ++i) {
+        const LunarMainTerm& term = kLunarMainTerms[i];
+        const Complex xy = termOf(tables, mainPlans[i]);
         dlam += term.cL * xy.im;
         ds += term.cS * xy.im;
         gam1c += term.cG * xy.re;
         sinpi += term.cP * xy.re;
     }
     double n = 0.0;
-    for (const LunarLatitudeTerm& term : kLunarLatitudeTerms) {
-        n += term.cN * tables.term(term.p, term.q, term.r, term.s).im;
+    for (std::size_t i = 0; i < kLunarLatitudeTermCount; ++i) {
+        n += kLunarLatitudeTerms[i].cN * termOf(tables, latitudePlans[i]).im;
     }
 
     // Planetary perturbations of the longitude.
