@@ -113,6 +113,26 @@ bool beyondPenumbra(const ShadowGeometry& atPhase, double targetRadiusKm) {
            atPhase.p + targetRadiusKm + kPenumbraChangeKm;
 }
 
+// Within 15 centuries of 2000 (lunations −18553 to 18553) the phase's estimate from the lunation
+// number lies within 0.01 day of the phase found, checked over every lunation there (13 minutes
+// at most, near the span's ends); the screen below allows five times that. Beyond the span the
+// estimate is held to no bound, and every lunation near a node has its phase searched.
+constexpr std::int64_t kEstimateCheckedLunations = 18553;
+constexpr double kEstimateErrorDays = 0.05;
+// The Moon's latitude changes by its angular speed (at most 15.4° a day, at perigee) times the
+// sine of the orbit's tilt (at most 5.3°): under 1.5° a day.
+constexpr double kLatitudeRateDegPerDay = 1.5;
+
+// Whether the Moon surely lies beyond the latitude limit at the phase of lunation k, judged from
+// its latitude at the phase's estimate: one position of the Moon instead of the search for the
+// phase, which a lunation near a node but with no eclipse would otherwise pay. What it passes
+// over, the latitude test at the phase would refuse too.
+bool beyondLatitudeLimitAtPhase(std::int64_t k, bool full) {
+    if (k < -kEstimateCheckedLunations || k > kEstimateCheckedLunations) return false;
+    const double latitude = moonEclipticLatitude(momentFromTt(moonPhaseEstimateTt(k, full)));
+    return std::fabs(latitude) >= kEclipseLatitudeLimitDeg + kLatitudeRateDegPerDay * kEstimateErrorDays;
+}
+
 std::optional<LunarEclipseResult> lunarEclipseAtPhase(const AstroMoment& fullMoon) {
     if (!(std::fabs(moonEclipticLatitude(fullMoon)) < kEclipseLatitudeLimitDeg)) return std::nullopt;
     if (beyondPenumbra(earthShadowAt(fullMoon), kMoonEquatorialRadiusKm)) return std::nullopt;
@@ -205,12 +225,12 @@ std::optional<SolarEclipseResult> findNextSolarEclipseBefore(const AstroMoment& 
 }
 
 std::optional<LunarEclipseResult> lunarEclipseOfLunation(std::int64_t k) {
-    if (!nearNode(static_cast<double>(k) + 0.5)) return std::nullopt;
+    if (!nearNode(static_cast<double>(k) + 0.5) || beyondLatitudeLimitAtPhase(k, true)) return std::nullopt;
     return lunarEclipseAtPhase(moonPhaseOfLunation(k, true));
 }
 
 std::optional<SolarEclipseResult> solarEclipseOfLunation(std::int64_t k) {
-    if (!nearNode(static_cast<double>(k))) return std::nullopt;
+    if (!nearNode(static_cast<double>(k)) || beyondLatitudeLimitAtPhase(k, false)) return std::nullopt;
     return solarEclipseAtPhase(moonPhaseOfLunation(k, false));
 }
 

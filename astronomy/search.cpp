@@ -192,6 +192,11 @@ std::int64_t lunationFrom(const AstroMoment& moment, double days) {
     return static_cast<std::int64_t>(std::floor(k)) - 1;
 }
 
+double moonPhaseEstimateTt(std::int64_t k, bool full) {
+    const double phase = static_cast<double>(k) + (full ? 0.5 : 0.0);
+    return meanLunation(phase).tt + phaseCorrectionDays(phase, full);
+}
+
 AstroMoment moonPhaseOfLunation(std::int64_t k, bool full) {
     const double phase = static_cast<double>(k) + (full ? 0.5 : 0.0);
     const double targetDeg = full ? 180.0 : 0.0;

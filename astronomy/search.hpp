@@ -73,6 +73,10 @@ inline constexpr double kPhaseFromMeanDays = 0.75;
 // (a lower bound for the lunations whose phases come on or after that moment).
 std::int64_t lunationFrom(const AstroMoment& moment, double days);
 
+// The estimate of lunation k's new moon (`full` false) or full moon from its number alone, days of
+// TT since J2000: where the search of `moonPhaseOfLunation` starts.
+double moonPhaseEstimateTt(std::int64_t k, bool full);
+
 // The new moon (`full` false) or full moon of lunation k, within 0.1 s: the same root
 // `findMoonPhase` finds, searched around an estimate from the lunation number. An AstronomyError
 // when the search fails (it cannot within the supported range).

@@ -11,6 +11,7 @@
 
 #include "astronomy/constants.hpp"
 #include "astronomy/error.hpp"
+#include "astronomy/search.hpp"
 #include "support.hpp"
 
 namespace zenmora::astronomy {
@@ -340,6 +341,55 @@ TEST(EclipseSearch, LunationsServeTenThousandYearsAroundTwoThousand) {
         EXPECT_THROW(findLunarEclipse(start), AstronomyError) << years;
         EXPECT_THROW(findSolarEclipse(start), AstronomyError) << years;
         EXPECT_THROW(lunarEclipseOfLunation(static_cast<std::int64_t>(years * 12.37)), AstronomyError) << years;
+    }
+}
+
+struct AtPhase {
+    std::string kind;
+    std::int64_t peak = 0;   // ms
+    std::int64_t phase = 0;  // ms
+
+    friend bool operator==(const AtPhase&, const AtPhase&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const AtPhase& e) {
+        return out << e.kind << " peak " << e.peak << " phase " << e.phase;
+    }
+};
+
+template <typename Result>
+AtPhase atPhase(const Result& e) {
+    return {e.kind, e.peak.date, e.phase.date};
+}
+
+// The eclipses found lunation by lunation are those the search from a moment finds, to the
+// millisecond: the lunations passed over without a search for their phase (far from a node, or
+// surely beyond the latitude limit there) hold none. The spans lie at the ends of the calendar's
+// range, around 2000, and at the ends of the span where the phase's estimate is held to a bound,
+// and just beyond it, where every lunation near a node is searched.
+TEST(EclipseSearch, LunationsHoldWhatTheSearchFinds) {
+    constexpr std::int64_t kLunations = 60;
+    for (const std::int64_t first : {-18560, -18530, -14770, -30, 14800, 18500, 18540}) {
+        SCOPED_TRACE(first);
+        const std::int64_t last = first + kLunations - 1;
+        std::vector<AtPhase> lunarByLunation;
+        std::vector<AtPhase> solarByLunation;
+        for (std::int64_t k = first; k <= last; ++k) {
+            if (const auto lunar = lunarEclipseOfLunation(k)) lunarByLunation.push_back(atPhase(*lunar));
+            if (const auto solar = solarEclipseOfLunation(k)) solarByLunation.push_back(atPhase(*solar));
+        }
+        const AstroMoment start = plusDays(moonPhaseOfLunation(first, false), -1.0);
+        std::vector<AtPhase> lunarSearched;
+        const double lastFull = moonPhaseOfLunation(last, true).ut;
+        for (LunarEclipseResult e = findLunarEclipse(start); e.phase.ut <= lastFull; e = findNextLunarEclipse(e.peak)) {
+            lunarSearched.push_back(atPhase(e));
+        }
+        std::vector<AtPhase> solarSearched;
+        const double lastNew = moonPhaseOfLunation(last, false).ut;
+        for (SolarEclipseResult e = findSolarEclipse(start); e.phase.ut <= lastNew; e = findNextSolarEclipse(e.peak)) {
+            solarSearched.push_back(atPhase(e));
+        }
+        EXPECT_GT(lunarByLunation.size(), 5u);
+        EXPECT_EQ(lunarByLunation, lunarSearched);
+        EXPECT_EQ(solarByLunation, solarSearched);
     }
 }
 
