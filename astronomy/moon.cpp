@@ -58,14 +58,14 @@ void fillMultiples(ArgumentTables& tables, int centre, int n, double arg, double
 // two, and the Moon is evaluated thousands of times in a listing's eclipse searches. A term's
 // plan lists where those entries stand in the tables.
 struct TermPlan {
-    int count = 0;
-    std::array<int, 4> at{};
+    std::size_t count = 0;
+    std::array<std::size_t, 4> at{};
 };
 
 TermPlan planOf(int p, int q, int r, int s) {
     TermPlan plan;
     const auto add = [&plan](int multiplier, int centre) {
-        if (multiplier != 0) plan.at[static_cast<std::size_t>(plan.count++)] = centre + multiplier;
+        if (multiplier != 0) plan.at[plan.count++] = static_cast<std::size_t>(centre + multiplier);
     };
     add(p, kLCentre);
     add(q, kLsCentre);
@@ -83,8 +83,8 @@ std::array<TermPlan, Count> plansOf(const std::array<Term, Count>& terms) {
 
 Complex termOf(const ArgumentTables& tables, const TermPlan& plan) {
     if (plan.count == 0) return {};
-    Complex product = tables[static_cast<std::size_t>(plan.at[0])];
-    for (int i = 1; i < plan.count; ++i) product = product * tables[static_cast<std::size_t>(plan.at[static_cast<std::size_t>(i)])];
+    Complex product = tables[plan.at[0]];
+    for (std::size_t i = 1; i < plan.count; ++i) product = product * tables[plan.at[i]];
     return product;
 }
 
