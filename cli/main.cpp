@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/commands.hpp"
+#include "cli/eclipse_catalogue.hpp"
 
 namespace {
 
@@ -69,6 +70,8 @@ int main(int argc, char** argv) {
     using zenmora::cli::WriteError;
     using zenmora::cli::say;
 
+    // Before any eclipse is looked up, and before a listing starts its second thread.
+    zenmora::model::installEclipseCatalogue(&zenmora::cli::builtEclipseCatalogue());
     const std::vector<std::string> words(argv + 1, argv + argc);
     const auto commands = allCommands();
     Output out(STDOUT_FILENO);

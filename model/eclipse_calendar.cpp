@@ -1,5 +1,6 @@
 #include "model/eclipse_calendar.hpp"
 
+#include <algorithm>
 #include <mutex>
 #include <stdexcept>
 #include <unordered_map>
@@ -8,6 +9,7 @@
 #include "astronomy/search.hpp"
 #include "engine/civil.hpp"
 #include "model/calendar.hpp"
+#include "model/eclipse_catalogue.hpp"
 
 namespace zenmora::model {
 
@@ -29,6 +31,24 @@ void file(EclipseTable& table, std::string_view zone, std::string_view body, con
                                                  engine::isoTimestampOf(peak)};
 }
 
+const EclipseCatalogue* installedCatalogue = nullptr;
+
+// The eclipse of lunation k from the installed catalogue: none when k lies outside it, an empty
+// optional inside it when the lunation has no eclipse.
+template <typename Result>
+std::optional<std::optional<Result>> catalogued(std::span<const CataloguedEclipse> EclipseCatalogue::*body,
+                                                std::int64_t k) {
+    const EclipseCatalogue* catalogue = installedCatalogue;
+    if (!catalogue || k < catalogue->firstLunation || k > catalogue->lastLunation) return std::nullopt;
+    const std::span<const CataloguedEclipse> eclipses = catalogue->*body;
+    const auto found = std::lower_bound(eclipses.begin(), eclipses.end(), k,
+                                        [](const CataloguedEclipse& eclipse, std::int64_t lunation) {
+                                            return eclipse.lunation < lunation;
+                                        });
+    if (found == eclipses.end() || found->lunation != k) return std::optional<Result>{};
+    return std::optional<Result>{Result{std::string(found->kind), found->peak, found->phase}};
+}
+
 // The eclipses of each lunation searched lately. The windows of neighbouring years and of
 // several zones overlap, and a lunation's eclipse is the same in all of them; the cache only has
 // to span a few windows, so it starts afresh when it grows past that. A long listing builds the
@@ -38,9 +58,11 @@ void file(EclipseTable& table, std::string_view zone, std::string_view body, con
 class LunationCache {
 public:
     std::optional<astronomy::LunarEclipseResult> lunar(std::int64_t k) {
+        if (auto found = catalogued<astronomy::LunarEclipseResult>(&EclipseCatalogue::lunar, k)) return *found;
         return lookup(lunar_, k, astronomy::lunarEclipseOfLunation);
     }
     std::optional<astronomy::SolarEclipseResult> solar(std::int64_t k) {
+        if (auto found = catalogued<astronomy::SolarEclipseResult>(&EclipseCatalogue::solar, k)) return *found;
         return lookup(solar_, k, astronomy::solarEclipseOfLunation);
     }
 
@@ -145,6 +167,8 @@ std::optional<EclipseRecord> eclipseOn(std::string_view day, std::string_view zo
     if (found == last.table->end()) return std::nullopt;
     return found->second;
 }
+
+void installEclipseCatalogue(const EclipseCatalogue* catalogue) { installedCatalogue = catalogue; }
 
 std::size_t cachedEclipseTables() { return cache().size(); }
 

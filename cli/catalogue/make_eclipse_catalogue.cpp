@@ -1,0 +1,119 @@
+// Writes the C++ source of the eclipse catalogue (cli/eclipse_catalogue.hpp): the lunar and solar
+// eclipse of every lunation whose phase may fall in the eclipse window of a year zenmora-cal
+// lists, as the searches find them. Every moment is written exactly: the instant as an integer,
+// the day counts as hexadecimal floating literals, which the compiler reads back to the bit.
+#include <cinttypes>
+#include <cstdio>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "astronomy/eclipses.hpp"
+#include "astronomy/search.hpp"
+#include "astronomy/time.hpp"
+#include "engine/civil.hpp"
+#include "model/eclipse_catalogue.hpp"
+
+namespace {
+
+using namespace zenmora;
+
+// The years zenmora-cal lists. A year's eclipse table spans 1 December of the year before to
+// 1 February of the year after (model/eclipse_calendar.cpp); the catalogue spans the lunations of
+// those windows with one lunation more on each side.
+constexpr int kFirstYear = 807;
+constexpr int kLastYear = 3199;
+constexpr double kPeakFromPhaseDays = 0.1;
+
+std::int64_t midnightUtc(std::int64_t year, int month) {
+    return (engine::jdnOfCivil(year, month, 1) - engine::kJdnOfUnixEpoch) * engine::kMillisecondsPerDay;
+}
+
+std::string exact(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%a", value);
+    return text;
+}
+
+std::string moment(const astronomy::AstroMoment& m) {
+    char date[32];
+    std::snprintf(date, sizeof date, "%" PRId64, m.date);
+    return std::string("{") + date + ", " + exact(m.ut) + ", " + exact(m.tt) + "}";
+}
+
+// A kind the catalogue can hold: a lower-case word that fits its field with the zero after it.
+bool isPlainWord(std::string_view kind) {
+    if (kind.empty() || kind.size() >= sizeof(zenmora::model::CataloguedEclipse::kind)) return false;
+    for (const char c : kind) {
+        if (c < 'a' || c > 'z') return false;
+    }
+    return true;
+}
+
+template <typename Result>
+bool writeEclipses(std::FILE* out, const char* name, std::int64_t first, std::int64_t last,
+                   std::optional<Result> (*search)(std::int64_t)) {
+    std::fprintf(out, "constexpr model::CataloguedEclipse %s[] = {\n", name);
+    for (std::int64_t k = first; k <= last; ++k) {
+        const std::optional<Result> eclipse = search(k);
+        if (!eclipse) continue;
+        if (!isPlainWord(eclipse->kind)) {
+            std::fprintf(stderr, "make_eclipse_catalogue: lunation %" PRId64 " has the kind '%s'\n", k,
+                         eclipse->kind.c_str());
+            return false;
+        }
+        std::fprintf(out, "    {%" PRId64 ", \"%s\", %s, %s},\n", k, eclipse->kind.c_str(),
+                     moment(eclipse->peak).c_str(), moment(eclipse->phase).c_str());
+    }
+    std::fprintf(out, "};\n\n");
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_eclipse_catalogue OUTPUT.cpp\n");
+        return 2;
+    }
+    const std::string path = argv[1];
+    const std::string partial = path + ".partial";
+    try {
+        const auto from = astronomy::momentFromInstant(midnightUtc(kFirstYear - 1, 12));
+        const auto until = astronomy::momentFromInstant(midnightUtc(kLastYear + 1, 2));
+        const std::int64_t first = astronomy::lunationFrom(from, astronomy::kPhaseFromMeanDays) - 1;
+        const std::int64_t last =
+            astronomy::lunationFrom(until, -astronomy::kPhaseFromMeanDays - kPeakFromPhaseDays) + 2 + 1;
+
+        std::FILE* out = std::fopen(partial.c_str(), "w");
+        if (!out) {
+            std::perror(partial.c_str());
+            return 1;
+        }
+        std::fprintf(out,
+                     "// Written by make_eclipse_catalogue from the eclipse searches at build time.\n"
+                     "#include \"cli/eclipse_catalogue.hpp\"\n\n"
+                     "namespace zenmora::cli {\n\nnamespace {\n\n");
+        bool written = writeEclipses(out, "kLunar", first, last, astronomy::lunarEclipseOfLunation) &&
+                       writeEclipses(out, "kSolar", first, last, astronomy::solarEclipseOfLunation);
+        std::fprintf(out,
+                     "constexpr model::EclipseCatalogue kCatalogue{%" PRId64 ", %" PRId64 ", kLunar, kSolar};\n\n"
+                     "}  // namespace\n\n"
+                     "const model::EclipseCatalogue& builtEclipseCatalogue() { return kCatalogue; }\n\n"
+                     "}  // namespace zenmora::cli\n",
+                     first, last);
+        written = std::ferror(out) == 0 && written;
+        if (std::fclose(out) != 0) written = false;
+        if (!written || std::rename(partial.c_str(), path.c_str()) != 0) {
+            std::remove(partial.c_str());
+            std::fprintf(stderr, "make_eclipse_catalogue: cannot write %s\n", path.c_str());
+            return 1;
+        }
+        return 0;
+    } catch (const std::exception& error) {
+        std::remove(partial.c_str());
+        std::fprintf(stderr, "make_eclipse_catalogue: %s\n", error.what());
+        return 1;
+    }
+}
