@@ -3,7 +3,8 @@
 // from the eclipses of the lunations whose phase lies in it, filed under the local date of their
 // peak. The tables live as long as the program and are never cleared; the eclipses of the latest
 // few hundred lunations are kept as well, so that neighbouring years and other zones, whose
-// windows overlap, search each lunation once.
+// windows overlap, search each lunation once. A program may install a catalogue of lunations
+// made beforehand by the same searches (model/eclipse_catalogue.hpp) to look them up instead.
 #pragma once
 
 #include <functional>
