@@ -291,6 +291,11 @@ std::unique_ptr<GtkPlatform::PageWindow> GtkPlatform::createPage(const WindowDef
 #ifndef NDEBUG
     webkit_settings_set_enable_developer_extras(settings, TRUE);
 #endif
+    // The pages are text and flat shapes, which the web process paints well without OpenGL; with
+    // it, the web process and this one each map and relocate the GL driver (on a machine without a
+    // GPU, Mesa's software rasteriser with all of LLVM): about a quarter of what the app weighs at
+    // rest. The windows at rest look the same either way, to a shade at the edges of the letters.
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     // A related view takes its web context from the view it is related to.
     page->view = relatedView != nullptr
                      ? WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", relatedView,
