@@ -87,18 +87,12 @@ void onMethodCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, co
     g_dbus_method_invocation_return_value(invocation, nullptr);
 }
 
-// The registration leaves first; the pictures' colours are worked out while it travels, before the
-// main loop answers the host's reads of the item that it brings (see StatusItem::settleLook).
 void onWatcherAppeared(GDBusConnection*, const gchar*, const gchar*, gpointer data) {
-    auto* item = static_cast<StatusItem*>(data);
-    item->registerWithWatcher();
-    item->settleLook();
+    static_cast<StatusItem*>(data)->watcherAppeared();
 }
 
 void onWatcherVanished(GDBusConnection*, const gchar*, gpointer data) {
-    auto* item = static_cast<StatusItem*>(data);
-    item->registrationSettled();
-    item->settleLook();
+    static_cast<StatusItem*>(data)->watcherVanished();
 }
 
 void onRegistered(GObject* source, GAsyncResult* result, gpointer data) {
@@ -163,9 +157,15 @@ std::unique_ptr<StatusItem> StatusItem::create(GDBusConnection* bus, GObjectPtr<
         return nullptr;
     }
 
-    // Registers now when a watcher is there, and again each time one appears.
+    // Registers again each time a watcher appears.
     item->watcherWatch_ = g_bus_watch_name_on_connection(bus, watcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
                                                          onWatcherAppeared, onWatcherVanished, item.get(), nullptr);
+    // And at once with the watcher that is there, rather than a round trip and the main loop's start
+    // later when the watch reports it. The bus handles a connection's messages in order: the watch
+    // is in place before this call arrives, so a watcher that takes over meanwhile shows as one
+    // that appears, and the registration goes to it too.
+    item->registerWithWatcher();
+    item->registeredAhead_ = true;
     return item;
 }
 
@@ -181,9 +181,24 @@ StatusItem::~StatusItem() {
 }
 
 void StatusItem::registerWithWatcher() {
+    // A watcher is never started for the item: without one the status area is not there.
     g_dbus_connection_call(bus_.get(), watcherName, "/StatusNotifierWatcher", watcherName,
                            "RegisterStatusNotifierItem", g_variant_new("(s)", busName_.c_str()), nullptr,
-                           G_DBUS_CALL_FLAGS_NONE, -1, pending_.get(), onRegistered, this);
+                           G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, pending_.get(), onRegistered, this);
+}
+
+// The pictures' colours are worked out while the registration travels, before the main loop answers
+// the host's reads of the item that it brings (see settleLook).
+void StatusItem::watcherAppeared() {
+    // The watcher the item found at its start has its registration already.
+    if (!std::exchange(registeredAhead_, false)) registerWithWatcher();
+    settleLook();
+}
+
+void StatusItem::watcherVanished() {
+    registeredAhead_ = false;
+    registrationSettled();
+    settleLook();
 }
 
 void StatusItem::whenRegistered(std::function<void()> next) {

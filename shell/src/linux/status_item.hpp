@@ -56,6 +56,8 @@ public:
     GVariant* property(const char* name) const;
     void press(MouseButton button, int x, int y) const;
     void registerWithWatcher();
+    void watcherAppeared();
+    void watcherVanished();
     // Runs `next` once, when the first registration has been answered or no watcher is there.
     void whenRegistered(std::function<void()> next);
     void registrationSettled();
@@ -79,6 +81,8 @@ private:
     std::unique_ptr<ColourSchemeWatcher> scheme_;
     std::function<void()> registered_;
     bool registrationDone_ = false;
+    // The registration sent when the item was made, before the watch first reported the watcher.
+    bool registeredAhead_ = false;
     // Cancels the answers still awaited when the item goes.
     GObjectPtr<GCancellable> pending_{g_cancellable_new()};
 };
