@@ -111,18 +111,25 @@ std::string normalizeEclipseKind(std::string_view kind) {
     return "partial";
 }
 
+// Fourteen months, so that every eclipse whose peak falls on a day of the year in any zone is in
+// the year's table.
+std::int64_t windowStart(int westernYear) { return midnightUtc(westernYear - 1, 12); }
+std::int64_t windowEnd(int westernYear) { return midnightUtc(westernYear + 1, 2); }
+
+LunationSpan eclipseWindowLunations(int westernYear) {
+    const astronomy::AstroMoment from = astronomy::momentFromInstant(windowStart(westernYear));
+    const astronomy::AstroMoment until = astronomy::momentFromInstant(windowEnd(westernYear));
+    return {astronomy::lunationFrom(from, astronomy::kPhaseFromMeanDays),
+            astronomy::lunationFrom(until, -astronomy::kPhaseFromMeanDays - kPeakFromPhaseDays) + 2};
+}
+
 EclipseTable eclipseTableFor(int westernYear, std::string_view zone) {
-    // Fourteen months, so that every eclipse whose peak falls on a day of the year in any zone
-    // is in the table.
-    const std::int64_t start = midnightUtc(westernYear - 1, 12);
-    const std::int64_t end = midnightUtc(westernYear + 1, 2);
+    const std::int64_t end = windowEnd(westernYear);
     EclipseTable table;
 
     // The eclipses of the window are those at a phase from its start on that peak before its end.
-    const astronomy::AstroMoment from = astronomy::momentFromInstant(start);
-    const astronomy::AstroMoment until = astronomy::momentFromInstant(end);
-    const std::int64_t first = astronomy::lunationFrom(from, astronomy::kPhaseFromMeanDays);
-    const std::int64_t last = astronomy::lunationFrom(until, -astronomy::kPhaseFromMeanDays - kPeakFromPhaseDays) + 2;
+    const astronomy::AstroMoment from = astronomy::momentFromInstant(windowStart(westernYear));
+    const auto [first, last] = eclipseWindowLunations(westernYear);
     const auto inWindow = [&](const auto& eclipse) {
         return eclipse && eclipse->phase.ut >= from.ut && eclipse->peak.date < end;
     };

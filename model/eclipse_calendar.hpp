@@ -7,6 +7,7 @@
 // made beforehand by the same searches (model/eclipse_catalogue.hpp) to look them up instead.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -23,6 +24,14 @@ using EclipseTable = std::map<IsoDate, EclipseRecord, std::less<>>;
 
 // "total", "annular" and "penumbral" in any case come back lower-cased; anything else is "partial".
 std::string normalizeEclipseKind(std::string_view kind);
+
+// The lunations whose eclipses the table of a year walks: those whose phase may lie between
+// 1 December of the year before and 1 February of the year after.
+struct LunationSpan {
+    std::int64_t first = 0;
+    std::int64_t last = -1;
+};
+LunationSpan eclipseWindowLunations(int westernYear);
 
 // Runs the searches; a search that fails throws astronomy::AstronomyError, which is not caught.
 EclipseTable eclipseTableFor(int westernYear, std::string_view zone);

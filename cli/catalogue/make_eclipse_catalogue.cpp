@@ -10,25 +10,18 @@
 #include <string_view>
 
 #include "astronomy/eclipses.hpp"
-#include "astronomy/search.hpp"
 #include "astronomy/time.hpp"
-#include "engine/civil.hpp"
+#include "model/eclipse_calendar.hpp"
 #include "model/eclipse_catalogue.hpp"
 
 namespace {
 
 using namespace zenmora;
 
-// The years zenmora-cal lists. A year's eclipse table spans 1 December of the year before to
-// 1 February of the year after (model/eclipse_calendar.cpp); the catalogue spans the lunations of
-// those windows with one lunation more on each side.
+// The years zenmora-cal lists; the catalogue spans the lunations of their eclipse tables' windows
+// with one lunation more on each side.
 constexpr int kFirstYear = 807;
 constexpr int kLastYear = 3199;
-constexpr double kPeakFromPhaseDays = 0.1;
-
-std::int64_t midnightUtc(std::int64_t year, int month) {
-    return (engine::jdnOfCivil(year, month, 1) - engine::kJdnOfUnixEpoch) * engine::kMillisecondsPerDay;
-}
 
 std::string exact(double value) {
     char text[64];
@@ -80,11 +73,8 @@ int main(int argc, char** argv) {
     const std::string path = argv[1];
     const std::string partial = path + ".partial";
     try {
-        const auto from = astronomy::momentFromInstant(midnightUtc(kFirstYear - 1, 12));
-        const auto until = astronomy::momentFromInstant(midnightUtc(kLastYear + 1, 2));
-        const std::int64_t first = astronomy::lunationFrom(from, astronomy::kPhaseFromMeanDays) - 1;
-        const std::int64_t last =
-            astronomy::lunationFrom(until, -astronomy::kPhaseFromMeanDays - kPeakFromPhaseDays) + 2 + 1;
+        const std::int64_t first = model::eclipseWindowLunations(kFirstYear).first - 1;
+        const std::int64_t last = model::eclipseWindowLunations(kLastYear).last + 1;
 
         std::FILE* out = std::fopen(partial.c_str(), "w");
         if (!out) {

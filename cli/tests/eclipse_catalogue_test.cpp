@@ -8,8 +8,6 @@
 #include <string>
 
 #include "astronomy/eclipses.hpp"
-#include "astronomy/search.hpp"
-#include "engine/civil.hpp"
 #include "model/eclipse_calendar.hpp"
 
 namespace zenmora::cli {
@@ -58,14 +56,8 @@ TEST(EclipseCatalogue, EveryLunationIsWhatTheSearchFinds) {
 // The span holds every lunation the table of a year from 807 to 3199 walks: those whose phase may
 // lie between 1 December of the year before and 1 February of the year after.
 TEST(EclipseCatalogue, SpansTheWindowsOfTheListedYears) {
-    const auto midnightUtc = [](std::int64_t year, int month) {
-        return (engine::jdnOfCivil(year, month, 1) - engine::kJdnOfUnixEpoch) * engine::kMillisecondsPerDay;
-    };
-    const auto from = astronomy::momentFromInstant(midnightUtc(806, 12));
-    const auto until = astronomy::momentFromInstant(midnightUtc(3200, 2));
-    EXPECT_LE(builtEclipseCatalogue().firstLunation, astronomy::lunationFrom(from, astronomy::kPhaseFromMeanDays));
-    EXPECT_GE(builtEclipseCatalogue().lastLunation,
-              astronomy::lunationFrom(until, -astronomy::kPhaseFromMeanDays - 0.1) + 2);
+    EXPECT_LE(builtEclipseCatalogue().firstLunation, model::eclipseWindowLunations(807).first);
+    EXPECT_GE(builtEclipseCatalogue().lastLunation, model::eclipseWindowLunations(3199).last);
 }
 
 // The eclipse tables made from the catalogue are those made by searching, at both ends of the
