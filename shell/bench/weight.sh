@@ -8,6 +8,8 @@
 #   weight.sh <build directory> [rounds]      (ZM_WEIGHT_IDLE: seconds of idle measured, default 60)
 # ZM_WEIGHT_BASELINE=<another build directory> runs that build's Zenmora in the same rounds too, and
 # prints its figures in extra lines, so that a change is judged against the build before it.
+# ZM_WEIGHT_THREADS=<path> writes <path>.<program> for each program measured: the threads that woke
+# in the idle window of each round and the seconds they woke in (see zenmora-weight-probe).
 # The idle window is whole minutes by default, so that the pages' once-a-minute timers fall into it
 # exactly once for every program; each round's line names the processes that woke.
 # Needs the targets zenmora, zenmora-e2e-host, zenmora-weight-probe, zenmora-reference-view and
@@ -20,6 +22,7 @@ idle=${ZM_WEIGHT_IDLE:-60}
 # ZM_WEIGHT_SETTLE moves the start of the measured idle window later (default 10 s after the start),
 # for a look at the quiet that follows the start-up; the table's figures are those of the default.
 settle=${ZM_WEIGHT_SETTLE:-10}
+threads=${ZM_WEIGHT_THREADS:-}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$here/../..
 app=$build/shell/src/linux/zenmora
@@ -49,7 +52,7 @@ measure() {
     rm -rf "$work/home"
     mkdir -p "$work/home"
     local line
-    line=$(HOME=$work/home "$probe" "$@" 2>>"$work/$name.log") || { echo "weight: $name failed" >&2; cat "$work/$name.log" >&2; exit 1; }
+    line=$(HOME=$work/home ZM_WEIGHT_THREADS=${threads:+$threads.$name} "$probe" "$@" 2>>"$work/$name.log") || { echo "weight: $name failed" >&2; cat "$work/$name.log" >&2; exit 1; }
     echo "$line" >>"$work/$name.figures"
     echo "  $name: $line" >&2
 }

@@ -9,6 +9,10 @@
 // cpu_ms         processor time the tree spends in the `idle` seconds after that
 // wakeups        the times its threads went to sleep and woke again in those seconds
 // wakeups_by     the same, by process name (name:count,…)
+// ZM_WEIGHT_THREADS=<file> appends, for every thread that woke in those seconds, a line
+//   process/thread#id count second:+n second:+n …
+// (thread: its name, or "(main)" for the process's first; seconds counted from the window's start),
+// so that a burst left over from the start can be told from a timer, and a thread from another.
 //
 //   zenmora-weight-probe [--item] [--title] [--role ROLE] [--settle S] [--idle S] [--timeout S]
 //                        -- PROGRAM [ARGUMENTS…]
@@ -157,8 +161,13 @@ struct ThreadUsage {
 // A thread's readings in the idle window: at its start (zero for a thread born in it) and the last.
 struct ThreadSpan {
     std::string process;
+    std::string thread;
+    std::string tid;
+    bool main = false;  // the process's first thread, often of the same name as others
     ThreadUsage first;
     ThreadUsage last;
+    // The wakeups of each reading that saw any: (seconds into the window, count).
+    std::vector<std::pair<long long, long long>> steps;
 };
 
 std::string commOf(const std::string& path) {
@@ -169,7 +178,7 @@ std::string commOf(const std::string& path) {
 
 // Reads every thread of the tree into `spans`; threads not seen before start from zero when
 // `born` holds (they began inside the window), else from their present reading.
-void readTree(pid_t root, std::map<std::string, ThreadSpan>& spans, bool born) {
+void readTree(pid_t root, std::map<std::string, ThreadSpan>& spans, bool born, long long second = 0) {
     for (const pid_t pid : treeOf(root)) {
         const std::string process = "/proc/" + std::to_string(pid);
         const std::string name = commOf(process);
@@ -184,11 +193,36 @@ void readTree(pid_t root, std::map<std::string, ThreadSpan>& spans, bool born) {
             auto [span, inserted] = spans.try_emplace(task.path().filename().string());
             if (inserted) {
                 span->second.process = name;
+                span->second.thread = commOf(path);
+                span->second.tid = task.path().filename().string();
+                span->second.main = span->second.tid == std::to_string(pid);
                 span->second.first = born ? ThreadUsage{} : now;
+                span->second.last = span->second.first;
             }
+            if (now.sleeps != span->second.last.sleeps)
+                span->second.steps.emplace_back(second, now.sleeps - span->second.last.sleeps);
             span->second.last = now;
         }
     }
+}
+
+// Appends the threads that woke in the window, most wakeups first, each with the seconds it woke in.
+void writeThreads(const char* path, double windowStartSeconds, const std::map<std::string, ThreadSpan>& spans) {
+    std::vector<const ThreadSpan*> woke;
+    for (const auto& [thread, span] : spans)
+        if (span.last.sleeps != span.first.sleeps) woke.push_back(&span);
+    std::stable_sort(woke.begin(), woke.end(), [](const ThreadSpan* a, const ThreadSpan* b) {
+        return a->last.sleeps - a->first.sleeps > b->last.sleeps - b->first.sleeps;
+    });
+    std::ofstream out(path, std::ios::app);
+    out << "window from " << windowStartSeconds << " s after the spawn\n";
+    for (const ThreadSpan* span : woke) {
+        out << span->process << '/' << (span->main ? "(main)" : span->thread) << '#' << span->tid << ' '
+            << span->last.sleeps - span->first.sleeps;
+        for (const auto& [second, count] : span->steps) out << ' ' << second << ":+" << count;
+        out << '\n';
+    }
+    out << "--\n";
 }
 
 // ---- the status-area host's signals
@@ -381,10 +415,11 @@ int main(int argc, char** argv) {
     // its last reading, and one born inside it counts in full.
     std::map<std::string, ThreadSpan> spans;
     readTree(probe.pid, spans, false);
-    const gint64 idleEndUs = g_get_monotonic_time() + seconds(options.idleSeconds);
-    for (gint64 now = g_get_monotonic_time(); now < idleEndUs; now = g_get_monotonic_time()) {
+    const gint64 idleStartUs = g_get_monotonic_time();
+    const gint64 idleEndUs = idleStartUs + seconds(options.idleSeconds);
+    for (gint64 now = idleStartUs; now < idleEndUs; now = g_get_monotonic_time()) {
         g_usleep(static_cast<gulong>(std::min<gint64>(idleEndUs - now, 1'000'000)));
-        readTree(probe.pid, spans, true);
+        readTree(probe.pid, spans, true, (g_get_monotonic_time() - idleStartUs + 500'000) / 1'000'000);
     }
     long long cpuNs = 0;
     long long sleeps = 0;
@@ -401,6 +436,8 @@ int main(int argc, char** argv) {
         byProcess += (byProcess.empty() ? "" : ",") + name + ":" + std::to_string(count);
     }
     endTree(probe.pid);
+    if (const char* threadsPath = std::getenv("ZM_WEIGHT_THREADS"); threadsPath != nullptr && *threadsPath != '\0')
+        writeThreads(threadsPath, static_cast<double>(idleStartUs - probe.spawnedUs) / 1e6, spans);
 
     std::printf("registered_ms=%.1f title_ms=%.1f content_ms=%.1f pss_kib=%lld anon_kib=%lld cpu_ms=%.1f wakeups=%lld "
                 "processes=%zu wakeups_by=%s\n",
