@@ -498,9 +498,11 @@ void GtkPlatform::exitProcess(int status) {
 Outcome GtkPlatform::openExternal(const std::string& target) {
     // Started directly, without a shell, so the text is one argument whatever it holds.
     const char* argv[] = {"xdg-open", target.c_str(), nullptr};
+    // The browser it opens may be built on WebKit too, and keeps its own watch of the memory.
+    const GStrvPtr environment{g_environ_unsetenv(g_get_environ(), memoryMonitorOffVariable)};
     GError* raw = nullptr;
     const gboolean started =
-        g_spawn_async(nullptr, const_cast<gchar**>(argv), nullptr,
+        g_spawn_async(nullptr, const_cast<gchar**>(argv), environment.get(),
                       static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL), nullptr, nullptr,
                       nullptr, &raw);
     GErrorPtr error{raw};

@@ -159,6 +159,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const xdg::TitleForm titleForm = forcedForm.value_or(xdg::titleFormFor(std::getenv("XDG_CURRENT_DESKTOP")));
+    // Before GTK and the session bus start their threads, which may read the environment meanwhile.
+    g_setenv(memoryMonitorOffVariable, "1", TRUE);
     g_set_prgname("zenmora");
     g_set_application_name(std::string{productName}.c_str());
 

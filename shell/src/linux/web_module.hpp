@@ -47,6 +47,14 @@ struct WebModule {
     int (*exitStatus)();
 };
 
+// Set by the launcher before any thread starts, so that WebKit, once the module loads it, runs no
+// watch of the system's memory in this process: that watch reads the system's memory figures every
+// five seconds from app start to exit, the most frequent wakeup of the app at rest, on behalf of
+// pages that hold a few megabytes of cache between them. The web process still watches its own
+// size (the memory pressure settings of the web context). Programs the app starts for the user do
+// not inherit it.
+inline constexpr const char* memoryMonitorOffVariable = "WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR";
+
 // The one symbol the module exports.
 inline constexpr const char* webModuleSymbol = "zenmora_web_module_v1";
 // The module's file beside the program: the program's own file name with this ending.

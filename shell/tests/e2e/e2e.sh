@@ -62,11 +62,13 @@ alive() { kill -0 "$1" 2>/dev/null; }
 
 start_desktop "$work" "$host_bin" || exit 1
 
-# The desktop's opener records what it is given.
+# The desktop's opener records what it is given, and whether the app's switch of WebKit's memory
+# watch reached it (it must not: the browser opened may be built on WebKit).
 mkdir -p "$work/bin"
 cat >"$work/bin/xdg-open" <<'OPENER'
 #!/bin/sh
 printf '%s\n' "$@" >>"$ZM_E2E_OPENED"
+printf '%s\n' "${WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR-unset}" >>"$ZM_E2E_OPENED.environment"
 OPENER
 chmod +x "$work/bin/xdg-open"
 
@@ -134,6 +136,10 @@ saved=$work/normal/home/Fetched/zenmora-calendar-tsog.ics
 check "xdg-open got each accepted address, the autostart folder and the saved calendar, as its one argument" \
     eval 'diff <(printf "%s\n" "https://example.org/calendar.ics?kind=all" "webcal://example.org/calendar.ics" \
         "$work/normal/home/.config/autostart" "$saved" "${saved%tsog.ics}festivals.ics") "$work/normal/opened.txt"'
+check "and none of them inherited the switch of WebKit's memory watch" \
+    eval '[[ $(sort -u "$work/normal/opened.txt.environment") == unset ]]'
+check "the shell runs no watch of the system's memory" \
+    eval '! grep -qx PressureMonitor /proc/"$shell_pid"/task/*/comm'
 check "the calendar file holds the page's text" grep -qF "SUMMARY:Guru Rinpoche Day" "$saved"
 check "panel: save_calendar_file is refused" \
     wait_for "$log" 'E2E panel save_calendar_file: error string command "save_calendar_file" is not allowed in window "panel"' 10
