@@ -49,11 +49,37 @@ bool needsEscape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
 
 }  // namespace
 
-// The text in quotes. Most texts (dates, keys, kinds) need no escape and go in whole; otherwise
-// runs of plain bytes go in whole and only quotes, backslashes and control characters are
-// escaped. UTF-8 passes through unchanged.
+// The text in quotes. Most texts (dates, keys, kinds) need no escape: they are copied in the pass
+// that checks them, which for texts this short costs less than a scan and a copy after it (a call
+// of memcpy, a function of its own in the WebAssembly build). From the first byte that needs an
+// escape, or for a text longer than the buffer, the text goes in by runs.
 void JsonWriter::putQuoted(std::string_view text) {
+    if (text.size() + 2 > kBufferedBytes) {
+        put('"');
+        putEscaped(text);
+        put('"');
+        return;
+    }
+    char* const at = room(text.size() + 2);
+    at[0] = '"';
+    std::size_t i = 0;
+    while (i < text.size() && !needsEscape(static_cast<unsigned char>(text[i]))) {
+        at[1 + i] = text[i];
+        ++i;
+    }
+    if (i == text.size()) {
+        at[1 + i] = '"';
+        buffered_ += text.size() + 2;
+        return;
+    }
+    buffered_ += 1 + i;
+    putEscaped(text.substr(i));
     put('"');
+}
+
+// Runs of plain bytes go in whole and only quotes, backslashes and control characters are
+// escaped. UTF-8 passes through unchanged.
+void JsonWriter::putEscaped(std::string_view text) {
     std::size_t run = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
@@ -76,7 +102,6 @@ void JsonWriter::putQuoted(std::string_view text) {
         }
     }
     put(text.substr(run));
-    put('"');
 }
 
 JsonWriter& JsonWriter::key(const JsonName& name) {
@@ -102,18 +127,40 @@ JsonWriter& JsonWriter::value(bool flag) {
     return *this;
 }
 
-void JsonWriter::putNumber(std::int64_t number) {
-    char buffer[24];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, number).ptr;
-    put(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+namespace {
+
+// The decimal digits of a count, ending at `end`, the last digit first; answers where they begin.
+char* digitsBefore(char* end, std::uint64_t count) {
+    do {
+        *--end = static_cast<char>('0' + count % 10);
+        count /= 10;
+    } while (count != 0);
+    return end;
 }
 
-void JsonWriter::putNumber(double number) {
-    // The number's text is short; the scratch text keeps its room from one number to the next.
-    thread_local std::string scratch;
-    scratch.clear();
-    appendNumber(scratch, number);
-    put(scratch);
+int decimalDigits(std::uint64_t count) {
+    int digits = 1;
+    for (std::uint64_t bound = 10; digits < 20 && count >= bound; bound *= 10) ++digits;
+    return digits;
+}
+
+// "-9223372036854775808", the longest text of an std::int64_t.
+constexpr std::size_t kLongestIntegerBytes = 20;
+
+}  // namespace
+
+// Written in place in the buffer: to_chars is a chain of calls in the WebAssembly build's C++
+// library, and its text would then be copied once more.
+void JsonWriter::putNumber(std::int64_t number) {
+    char* at = room(kLongestIntegerBytes);
+    auto magnitude = static_cast<std::uint64_t>(number);
+    if (number < 0) {
+        *at++ = '-';
+        magnitude = 0 - magnitude;
+    }
+    char* const end = at + decimalDigits(magnitude);
+    digitsBefore(end, magnitude);
+    buffered_ = static_cast<std::size_t>(end - buffer_);
 }
 
 JsonWriter& JsonWriter::value(std::int64_t number) {
@@ -146,6 +193,13 @@ struct ShortestDecimal {
     char digits[20] = {};
     int count = 0;
     int exponent = 0;
+};
+
+// A number's text in a block of fixed size: it is copied whole, and only its first `size` bytes
+// count. The longest text, of a negative number with seventeen digits after "0.00000", is 25 bytes.
+struct NumberText {
+    char bytes[32] = {};
+    std::size_t size = 0;
 };
 
 // Reads the scientific form "-d.ddde-XX" that both digit sources write.
@@ -215,69 +269,90 @@ ShortestDecimal shortestDecimalOfDigits(double number) {
 ShortestDecimal shortestDecimalOfDigits(double number) { return shortestDecimalByPrintf(number); }
 #endif
 
+// JavaScript's Number::toString of the digits: plain decimals from 1e-6 up to 1e21, exponents
+// outside, as in 1e+21 and 2.5e-8.
+NumberText laidOut(const ShortestDecimal& d) {
+    NumberText text;
+    char* at = text.bytes;
+    const auto digits = [&at](const char* from, int count) {
+        for (int i = 0; i < count; ++i) *at++ = from[i];
+    };
+    const auto zeros = [&at](int count) {
+        for (int i = 0; i < count; ++i) *at++ = '0';
+    };
+    if (d.negative) *at++ = '-';
+    const int n = d.count;
+    const int k = d.exponent;
+    if (k >= 21 || k < -6) {
+        *at++ = d.digits[0];
+        if (n > 1) {
+            *at++ = '.';
+            digits(d.digits + 1, n - 1);
+        }
+        *at++ = 'e';
+        *at++ = k > 0 ? '+' : '-';
+        const auto magnitude = static_cast<std::uint64_t>(k < 0 ? -k : k);
+        at += decimalDigits(magnitude);
+        digitsBefore(at, magnitude);
+    } else if (k < 0) {
+        *at++ = '0';
+        *at++ = '.';
+        zeros(-k - 1);
+        digits(d.digits, n);
+    } else if (n <= k + 1) {
+        digits(d.digits, n);
+        zeros(k + 1 - n);
+    } else {
+        digits(d.digits, k + 1);
+        *at++ = '.';
+        digits(d.digits + k + 1, n - k - 1);
+    }
+    text.size = static_cast<std::size_t>(at - text.bytes);
+    return text;
+}
+
+// The text of NaN, the infinities and zero (both zeros: JavaScript writes -0 as 0), or nothing
+// for a number whose digits must be found.
+const NumberText* specialText(double number) {
+    static constexpr NumberText kNull{{'n', 'u', 'l', 'l'}, 4};
+    static constexpr NumberText kZero{{'0'}, 1};
+    if (!std::isfinite(number)) return &kNull;
+    if (number == 0) return &kZero;
+    return nullptr;
+}
+
 // Finding the digits costs more than the record around the number (printf and strtod in the
 // WebAssembly build, to_chars and reading its text back here), and the numbers of day records
-// repeat (the moon's light takes sixteen values), so the latest answers are kept, per thread.
-ShortestDecimal shortestDecimal(double number) {
+// repeat (the moon's light takes sixteen values), so the latest texts are kept, per thread.
+const NumberText& numberText(double number) {
+    if (const NumberText* special = specialText(number)) return *special;
     struct Slot {
         std::uint64_t bits = 0;
         bool filled = false;
-        ShortestDecimal decimal;
+        NumberText text;
     };
     // Enough slots that the moon's sixteen values never share one.
     thread_local std::array<Slot, 256> slots;
     std::uint64_t bits = 0;
     std::memcpy(&bits, &number, sizeof bits);
     Slot& slot = slots[(bits * 0x9E3779B97F4A7C15ull) >> 56];
-    if (!slot.filled || slot.bits != bits) slot = {bits, true, shortestDecimalOfDigits(number)};
-    return slot.decimal;
-}
-
-// JavaScript's Number::toString of the digits: plain decimals from 1e-6 up to 1e21, exponents
-// outside, as in 1e+21 and 2.5e-8.
-void appendLaidOut(std::string& out, const ShortestDecimal& d) {
-    if (d.negative) out += '-';
-    const int n = d.count;
-    const int k = d.exponent;
-    if (k >= 21 || k < -6) {
-        out += d.digits[0];
-        if (n > 1) {
-            out += '.';
-            out.append(d.digits + 1, static_cast<std::size_t>(n - 1));
-        }
-        out += 'e';
-        out += k > 0 ? '+' : '-';
-        out += std::to_string(k < 0 ? -k : k);
-    } else if (k < 0) {
-        out += "0.";
-        out.append(static_cast<std::size_t>(-k - 1), '0');
-        out.append(d.digits, static_cast<std::size_t>(n));
-    } else if (n <= k + 1) {
-        out.append(d.digits, static_cast<std::size_t>(n));
-        out.append(static_cast<std::size_t>(k + 1 - n), '0');
-    } else {
-        out.append(d.digits, static_cast<std::size_t>(k + 1));
-        out += '.';
-        out.append(d.digits + k + 1, static_cast<std::size_t>(n - k - 1));
-    }
-}
-
-bool appendSpecial(std::string& out, double number) {
-    if (!std::isfinite(number)) {
-        out += "null";
-        return true;
-    }
-    if (number == 0) {
-        out += '0';
-        return true;
-    }
-    return false;
+    if (!slot.filled || slot.bits != bits) slot = {bits, true, laidOut(shortestDecimalOfDigits(number))};
+    return slot.text;
 }
 
 }  // namespace
 
+// The number's text comes whole from a block of fixed size, copied in one move of a size known
+// when compiling, as a member name is.
+void JsonWriter::putNumber(double number) {
+    const NumberText& text = numberText(number);
+    std::memcpy(room(sizeof text.bytes), text.bytes, sizeof text.bytes);
+    buffered_ += text.size;
+}
+
 void appendNumber(std::string& out, double number) {
-    if (!appendSpecial(out, number)) appendLaidOut(out, shortestDecimal(number));
+    const NumberText& text = numberText(number);
+    out.append(text.bytes, text.size);
 }
 
 std::string formatNumber(double number) {
@@ -289,9 +364,9 @@ std::string formatNumber(double number) {
 namespace detail {
 
 std::string formatNumberByPrintf(double number) {
-    std::string text;
-    if (!appendSpecial(text, number)) appendLaidOut(text, shortestDecimalByPrintf(number));
-    return text;
+    const NumberText* special = specialText(number);
+    const NumberText text = special ? *special : laidOut(shortestDecimalByPrintf(number));
+    return std::string(text.bytes, text.size);
 }
 
 }  // namespace detail

@@ -121,7 +121,13 @@ private:
         std::memcpy(buffer_ + buffered_, text.data(), text.size());
         buffered_ += text.size();
     }
+    // Room for `bytes` more in the buffer, where a piece is then written in place.
+    char* room(std::size_t bytes) {
+        if (kBufferedBytes - buffered_ < bytes) flush();
+        return buffer_ + buffered_;
+    }
     void putQuoted(std::string_view text);
+    void putEscaped(std::string_view text);
     void putNumber(std::int64_t number);
     void putNumber(double number);
     void separate() {

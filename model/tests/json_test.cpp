@@ -41,6 +41,8 @@ TEST(Json, NumbersAsJavaScriptWritesThem) {
         {0.0, "0"},          {1.0, "1"},         {-1.5, "-1.5"},         {1.0 / 15, "0.06666666666666667"},
         {0.8, "0.8"},        {1e21, "1e+21"},    {123456789012.0, "123456789012"},
         {1e-7, "1e-7"},      {0.000001, "0.000001"}, {2.5e-8, "2.5e-8"}, {1e20, "100000000000000000000"},
+        {-0.0, "0"},         {-1.2345678901234567e-6, "-0.0000012345678901234567"},
+        {-1.7976931348623157e308, "-1.7976931348623157e+308"},
     };
     for (const auto& c : cases) EXPECT_EQ(formatNumber(c.value), c.text) << c.text;
     EXPECT_EQ(formatNumber(std::numeric_limits<double>::quiet_NaN()), "null");
@@ -58,6 +60,39 @@ TEST(Json, WritesIntoTheCallersText) {
     JsonWriter out(line);
     out.beginObject().field("a", 1).field("b", std::int64_t{-9007199254740993}).endObject();
     EXPECT_EQ(line, R"(prefix {"a":1,"b":-9007199254740993})");
+}
+
+// Whole numbers are written digit by digit in place: every count of digits, both signs and both
+// ends of the type read as std::to_string writes them.
+TEST(Json, WholeNumbersAsTheirDecimalText) {
+    const std::int64_t cases[] = {0,          1,          9,          10,          99,
+                                  100,        2152,       -1,         -10,         4294967295,
+                                  4294967296, 999999999999999999,     1000000000000000000,
+                                  std::numeric_limits<std::int64_t>::max(),
+                                  std::numeric_limits<std::int64_t>::min(),
+                                  std::numeric_limits<std::int64_t>::min() + 1};
+    for (const std::int64_t value : cases) {
+        JsonWriter out;
+        out.beginArray().value(value).value(-value / 7).endArray();
+        EXPECT_EQ(out.take(), "[" + std::to_string(value) + "," + std::to_string(-value / 7) + "]") << value;
+    }
+}
+
+// A text with nothing to escape is copied as it is checked, in place when the buffer has room for
+// it: texts around the buffer's size, after prefixes that leave it nearly full, reach the text
+// whole and in order.
+TEST(Json, PlainTextsOfEverySizeAroundTheBufferGoInWhole) {
+    for (const std::size_t prefix : {0, 1, 200, 497, 505, 509, 510, 511}) {
+        for (const std::size_t length : {0, 1, 10, 11, 490, 509, 510, 511, 512, 513, 1100}) {
+            std::string text;
+            for (std::size_t i = 0; i < length; ++i) text += static_cast<char>('a' + i % 26);
+            const std::string lead(prefix, 'p');
+            JsonWriter out;
+            out.beginArray().value(lead).value(text).value(lead + "\t" + text).endArray();
+            EXPECT_EQ(out.take(), "[\"" + lead + "\",\"" + text + "\",\"" + lead + "\\t" + text + "\"]")
+                << prefix << " " << length;
+        }
+    }
 }
 
 // The writer gathers small pieces before they reach the text: every record written whole, one
