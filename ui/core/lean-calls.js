@@ -34,6 +34,13 @@ function leanPut(text, offset) {
   return bytes;
 }
 
+// Views of the answer's bytes by their count, while the answer stays at one place in one memory:
+// making a view costs a third of decoding the text it views, and answers of one length recur.
+var leanViews = [];
+var leanViewsAt = 0;
+var leanViewsHeap = null;
+var kLeanViewedLengths = 1024;
+
 // The answer left at `at`, decoded once over its known length.
 function leanAnswer(at) {
   at >>>= 0;
@@ -41,7 +48,17 @@ function leanAnswer(at) {
   var length = HEAPU32[leanLengthAt >> 2];
   // The writer escapes every control character, so the text holds no NUL to stop at; a short
   // text is quicker decoded in JavaScript.
-  return UTF8Decoder && length > 16 ? UTF8Decoder.decode(HEAPU8.subarray(at, at + length)) : UTF8ToString(at, length);
+  if (!UTF8Decoder || length <= 16) return UTF8ToString(at, length);
+  if (length >= kLeanViewedLengths) return UTF8Decoder.decode(HEAPU8.subarray(at, at + length));
+  // The memory's growth gives HEAPU8 a new buffer, and a longer answer may move the text.
+  if (at !== leanViewsAt || HEAPU8 !== leanViewsHeap) {
+    leanViews = new Array(kLeanViewedLengths);
+    leanViewsAt = at;
+    leanViewsHeap = HEAPU8;
+  }
+  var view = leanViews[length];
+  if (view === undefined) view = leanViews[length] = HEAPU8.subarray(at, at + length);
+  return UTF8Decoder.decode(view);
 }
 
 function leanArity(name, given, expected) {

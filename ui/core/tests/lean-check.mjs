@@ -63,6 +63,22 @@ for (const [before, day] of days.flatMap((day) => hostile.map((text) => [text, d
 JSON.parse(core.yearDays(2025));
 if (JSON.parse(core.dayRecordOf('2025-06-15')).iso !== '2025-06-15') fail('a day record after a year of them');
 
+// Answers of one length follow each other, and the answer moves when a longer one needs more room
+// and when the memory grows: each record still reads as its day's record in the month's list.
+const memory = () => core.HEAPU8.buffer;
+const grownFrom = memory();
+for (let month = 1; month <= 12; month += 1) {
+  const records = JSON.parse(core.monthDays(2025, month));
+  // A long text through embind grows the memory and leaves the answer where it was.
+  if (month === 4) JSON.parse(core.isKnownZone('x'.repeat(64 << 20)));
+  records.forEach((expected, i) => {
+    if (i === 10) errorOf(core.dayRecordOf('9'.repeat(month * 300)));
+    const answer = core.dayRecordOf(expected.iso);
+    if (answer !== JSON.stringify(expected)) fail(`${expected.iso}: ${JSON.stringify(answer.slice(0, 60))}`);
+  });
+}
+if (memory() === grownFrom) fail('the memory did not grow');
+
 // Arguments that are no texts, or too few, are refused as embind refuses them.
 for (const [name, call] of [
   ['dayRecordOf()', () => core.dayRecordOf()],
