@@ -60,8 +60,16 @@ private:
 // top level (the end of a record), and when the writer goes.
 class JsonWriter {
 public:
+    // Asks a writer to keep its text in its buffer for as long as it fits there: the caller reads
+    // it where it stands (written()) and starts the next text with restart(). The WebAssembly
+    // core answers the page's calls so, without moving each answer once more.
+    struct Keep {};
+    static constexpr Keep kKeep{};
+
     JsonWriter() : out_(&own_) {}
     explicit JsonWriter(std::string& into) : out_(&into) {}
+    // A kept writer: `overflow` takes the text once it outgrows the buffer.
+    JsonWriter(std::string& overflow, Keep) : out_(&overflow), keep_(true) {}
     JsonWriter(const JsonWriter&) = delete;
     JsonWriter& operator=(const JsonWriter&) = delete;
     ~JsonWriter() { flush(); }
@@ -99,6 +107,21 @@ public:
         return std::move(*out_);
     }
 
+    // All the text of a kept writer since its start: in the buffer while it holds all of it,
+    // else in the overflow text, where the rest of the buffer then goes.
+    std::string_view written() {
+        if (out_->empty()) return {buffer_, buffered_};
+        flush();
+        return *out_;
+    }
+    // Forgets the text written, for the next one.
+    void restart() {
+        out_->clear();
+        buffered_ = 0;
+        depth_ = 0;
+        needsComma_ = false;
+    }
+
     // The record a long listing writes per day goes in as fixed pieces of text between its values,
     // without a member's separate steps.
     friend void writeJson(JsonWriter& out, const DayRecord& record);
@@ -134,9 +157,9 @@ private:
         if (needsComma_) put(',');
         needsComma_ = true;
     }
-    // A value is whole: at the top level it goes into the text now.
+    // A value is whole: at the top level it goes into the text now, unless the writer keeps it.
     void closeValue() {
-        if (depth_ == 0) flush();
+        if (depth_ == 0 && !keep_) flush();
     }
     void flush() {
         if (buffered_ == 0) return;
@@ -146,6 +169,7 @@ private:
 
     std::string own_;
     std::string* out_;
+    bool keep_ = false;
     bool needsComma_ = false;
     int depth_ = 0;
     std::size_t buffered_ = 0;

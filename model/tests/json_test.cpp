@@ -62,6 +62,22 @@ TEST(Json, WritesIntoTheCallersText) {
     EXPECT_EQ(line, R"(prefix {"a":1,"b":-9007199254740993})");
 }
 
+// A kept writer holds one text after another for its caller to read where it stands: short ones
+// in its buffer, long ones in the overflow text; each reads whole, and nothing of the one before
+// stays.
+TEST(Json, KeptWriterHoldsEachTextWhole) {
+    std::string overflow;
+    JsonWriter out(overflow, JsonWriter::kKeep);
+    for (const std::size_t length : {0, 300, 505, 506, 507, 512, 513, 2000, 10, 0}) {
+        out.restart();
+        const std::string text(length, 'k');
+        out.beginArray().value(text).value(std::int64_t{7}).value(0.25).endArray();
+        const std::string expected = "[\"" + text + "\",7,0.25]";
+        EXPECT_EQ(out.written(), expected) << length;
+        EXPECT_EQ(overflow.empty(), expected.size() <= 512) << length;
+    }
+}
+
 // Whole numbers are written digit by digit in place: every count of digits, both signs and both
 // ends of the type read as std::to_string writes them.
 TEST(Json, WholeNumbersAsTheirDecimalText) {

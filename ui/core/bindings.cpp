@@ -540,23 +540,23 @@ EMSCRIPTEN_BINDINGS(zenmora_core) {
 namespace {
 
 std::string leanArguments;
-std::string leanAnswer;
+std::string leanOverflow;
+// The answer stays in the writer's buffer, where the caller reads it, unless it outgrows it.
+model::JsonWriter leanWriter(leanOverflow, model::JsonWriter::kKeep);
 std::uint32_t leanAnswerLength = 0;
 
-// Writes the answer into the reused text, so that its room is kept from one call to the next.
 template <typename Write>
 const char* leanAnswerOf(Write&& write) {
-    leanAnswer.clear();
+    leanWriter.restart();
     try {
-        model::JsonWriter out(leanAnswer);
-        write(out);
+        write(leanWriter);
     } catch (const std::exception& error) {
-        leanAnswer.clear();
-        model::JsonWriter out(leanAnswer);
-        out.beginObject().field("error", error.what()).endObject();
+        leanWriter.restart();
+        leanWriter.beginObject().field("error", error.what()).endObject();
     }
-    leanAnswerLength = static_cast<std::uint32_t>(leanAnswer.size());
-    return leanAnswer.data();
+    const std::string_view answer = leanWriter.written();
+    leanAnswerLength = static_cast<std::uint32_t>(answer.size());
+    return answer.data();
 }
 
 }  // namespace
