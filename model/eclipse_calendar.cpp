@@ -4,6 +4,8 @@
 #include <mutex>
 #include <stdexcept>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "astronomy/eclipses.hpp"
 #include "astronomy/search.hpp"
@@ -153,26 +155,50 @@ EclipseTable eclipseTableFor(int westernYear, std::string_view zone) {
     return table;
 }
 
+namespace {
+
+// A date as one number, in the order of dates: day and month each in a field of their own.
+std::int64_t dateNumber(const engine::CivilDate& date) {
+    return (std::int64_t{date.year} * 16 + date.month) * 32 + date.day;
+}
+
+}  // namespace
+
 std::optional<EclipseRecord> eclipseOn(std::string_view day, std::string_view zone) {
     const auto date = engine::parseIsoDate(day);
     if (!date) throw std::invalid_argument("not a date of the form YYYY-MM-DD: '" + std::string(day) + "'");
     // Lookups come in runs of days of one year and zone: the table of the last one answers the
-    // next without its key being built (the cache's tables never move or go).
+    // next without its key being built (the cache's tables never move or go). Its few dates are
+    // kept beside it as numbers, which a day is looked up among: comparing texts is a chain of
+    // calls in the WebAssembly build's C++ library. A date and its text say the same, as both
+    // are written in the one form parseIsoDate reads.
     struct Last {
         int year = 0;
         std::string zone;
-        const EclipseTable* table = nullptr;
+        std::vector<std::pair<std::int64_t, const EclipseRecord*>> days;
+        bool filled = false;
     };
     thread_local Last last;
-    if (!last.table || last.year != date->year || last.zone != zone) {
+    if (!last.filled || last.year != date->year || last.zone != zone) {
         const std::string key = std::to_string(date->year) + "@" + std::string(zone);
         auto it = cache().find(key);
         if (it == cache().end()) it = cache().emplace(key, eclipseTableFor(date->year, zone)).first;
-        last = {date->year, std::string(zone), &it->second};
+        last.filled = false;
+        last.days.clear();
+        for (const auto& [filed, eclipse] : it->second) {
+            const auto filedDate = engine::parseIsoDate(filed);
+            if (!filedDate) throw std::logic_error("an eclipse filed under '" + filed + "'");
+            last.days.emplace_back(dateNumber(*filedDate), &eclipse);
+        }
+        last.year = date->year;
+        last.zone = std::string(zone);
+        last.filled = true;
     }
-    const auto found = last.table->find(day);
-    if (found == last.table->end()) return std::nullopt;
-    return found->second;
+    const std::int64_t number = dateNumber(*date);
+    for (const auto& [filed, eclipse] : last.days) {
+        if (filed == number) return *eclipse;
+    }
+    return std::nullopt;
 }
 
 void installEclipseCatalogue(const EclipseCatalogue* catalogue) { installedCatalogue = catalogue; }
