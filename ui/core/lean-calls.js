@@ -7,30 +7,28 @@ var leanArgumentsRoom = 0;
 var leanLengthAt = 0;
 
 // Writes a text as UTF-8 at `offset` bytes into the argument buffer and answers its length.
-// The dates the views pass are ASCII, written here byte by byte; any other text is encoded as
-// embind encodes it, so that an error quoting it reads the same.
+// The dates the views pass are ASCII, written here byte by byte as they are read; any other text
+// is encoded as embind encodes it, so that an error quoting it reads the same.
 function leanPut(text, offset) {
   if (typeof text != "string") throwBindingError("Cannot pass non-string to std::string");
   var length = text.length;
-  var ascii = true;
-  for (var i = 0; i < length; ++i) {
-    if (text.charCodeAt(i) > 127) {
-      ascii = false;
-      break;
+  if (offset + length + 1 <= leanArgumentsRoom) {
+    var heap = HEAPU8;
+    var start = leanArgumentsAt + offset;
+    var i = 0;
+    for (; i < length; ++i) {
+      var code = text.charCodeAt(i);
+      if (code > 127) break;
+      heap[start + i] = code;
     }
+    if (i === length) return length;
   }
-  var bytes = ascii ? length : lengthBytesUTF8(text);
+  var bytes = lengthBytesUTF8(text);
   if (offset + bytes + 1 > leanArgumentsRoom) {
     leanArgumentsRoom = Math.max(64, offset + bytes + 1);
     leanArgumentsAt = _zm_argument_buffer(leanArgumentsRoom) >>> 0;
   }
-  var at = leanArgumentsAt + offset;
-  if (ascii) {
-    var heap = HEAPU8;
-    for (var k = 0; k < length; ++k) heap[at + k] = text.charCodeAt(k);
-  } else {
-    stringToUTF8(text, at, bytes + 1);
-  }
+  stringToUTF8(text, leanArgumentsAt + offset, bytes + 1);
   return bytes;
 }
 
