@@ -1,8 +1,9 @@
 // A catalogue of the eclipses of a span of lunations, made before the program runs by the very
 // searches it stands for. A program that lists many years installs one at its start and the
 // lunation lookups of the eclipse tables answer from it; lunations outside it are still searched.
-// The model never carries one itself: whatever does not install one (the WebAssembly core, the
-// tests of the search) searches every lunation.
+// The model never carries one itself: zenmora-cal installs one of every year it lists, the
+// WebAssembly core one of 2000-2100 written by its own build of the searches, and whatever
+// installs none (the tests of the search) searches every lunation.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Writes the C++ source of the eclipse catalogue (cli/eclipse_catalogue.hpp): the lunar and solar
 // eclipse of every lunation whose phase may fall in the eclipse window of a year zenmora-cal
-// lists, as the searches find them. Every moment is written exactly: the instant as an integer,
+// lists (or of the years given), as the searches find them. Every moment is written exactly: the instant as an integer,
 // the day counts as hexadecimal floating literals, which the compiler reads back to the bit.
 #include <cinttypes>
 #include <cstdio>
@@ -18,10 +18,22 @@ namespace {
 
 using namespace zenmora;
 
-// The years zenmora-cal lists; the catalogue spans the lunations of their eclipse tables' windows
-// with one lunation more on each side.
+// The years zenmora-cal lists, unless others are given; the catalogue spans the lunations of their
+// eclipse tables' windows with one lunation more on each side.
 constexpr int kFirstYear = 807;
 constexpr int kLastYear = 3199;
+
+// A year of the listed range written in plain digits, or nothing.
+std::optional<int> yearArgument(std::string_view text) {
+    int year = 0;
+    if (text.empty() || text.size() > 4) return std::nullopt;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        year = year * 10 + (c - '0');
+    }
+    if (year < kFirstYear || year > kLastYear) return std::nullopt;
+    return year;
+}
 
 std::string exact(double value) {
     char text[64];
@@ -66,15 +78,18 @@ bool writeEclipses(std::FILE* out, const char* name, std::int64_t first, std::in
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_eclipse_catalogue OUTPUT.cpp\n");
+    const std::optional<int> firstYear = argc == 4 ? yearArgument(argv[2]) : kFirstYear;
+    const std::optional<int> lastYear = argc == 4 ? yearArgument(argv[3]) : kLastYear;
+    if ((argc != 2 && argc != 4) || !firstYear || !lastYear || *firstYear > *lastYear) {
+        std::fprintf(stderr, "usage: make_eclipse_catalogue OUTPUT.cpp [FIRST_YEAR LAST_YEAR] (years %d-%d)\n",
+                     kFirstYear, kLastYear);
         return 2;
     }
     const std::string path = argv[1];
     const std::string partial = path + ".partial";
     try {
-        const std::int64_t first = model::eclipseWindowLunations(kFirstYear).first - 1;
-        const std::int64_t last = model::eclipseWindowLunations(kLastYear).last + 1;
+        const std::int64_t first = model::eclipseWindowLunations(*firstYear).first - 1;
+        const std::int64_t last = model::eclipseWindowLunations(*lastYear).last + 1;
 
         std::FILE* out = std::fopen(partial.c_str(), "w");
         if (!out) {

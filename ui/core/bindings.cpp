@@ -11,6 +11,7 @@
 #include <exception>
 #include <string>
 
+#include "cli/eclipse_catalogue.hpp"
 #include "engine/civil.hpp"
 #include "engine/records.hpp"
 #include "feed/calendar_feed.hpp"
@@ -19,6 +20,7 @@
 #include "i18n/translator.hpp"
 #include "i18n/tray_title.hpp"
 #include "model/calendar.hpp"
+#include "model/eclipse_calendar.hpp"
 #include "model/json.hpp"
 #include "model/navigation.hpp"
 #include "model/observances.hpp"
@@ -508,6 +510,9 @@ EMSCRIPTEN_BINDINGS(zenmora_core) {
     // The C library's clock counts seconds in a 32-bit time_t here, which wraps in January 2038;
     // the browser's own clock counts milliseconds in a double.
     model::setClock([] { return static_cast<std::int64_t>(std::floor(emscripten_date_now())); });
+    // The first drawing of either window needs this year's eclipse table: searched there, the
+    // searches and their code's compilation held the page's first picture back.
+    model::installEclipseCatalogue(&cli::builtEclipseCatalogue());
     emscripten::function("tibetanDate", &tibetanDate);
     emscripten::function("setTimeZone", &setTimeZone);
     emscripten::function("timeZone", &timeZone);

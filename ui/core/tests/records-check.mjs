@@ -1,5 +1,7 @@
 // The WebAssembly core must write the same day records, byte for byte, as `zenmora-cal days --json`
-// for every day of 2024–2026, in zones on both sides of Greenwich. Usage:
+// for every day of 2024–2026, in zones on both sides of Greenwich, and of the years at either end of
+// the eclipse catalogue it carries (2000–2100), where its tables take some lunations from the
+// catalogue and search the others. Usage:
 //   node records-check.mjs WASM_DIR CLI_PATH
 import { execFileSync } from 'node:child_process';
 import { loadCore } from './load-core.mjs';
@@ -25,12 +27,13 @@ for (const zone of ['UTC', 'Europe/Kyiv', 'Pacific/Kiritimati']) {
   }
 }
 // The first and last weeks of the range: dates of four year digits (0807-01-01), and the last
-// week cut at 3199-12-31, in the same bytes.
+// week cut at 3199-12-31, in the same bytes; and the catalogue's first and last years with the
+// years beside them.
 JSON.parse(core.setTimeZone('UTC'));
-const ends = [['0807-01-01', '0807-01-07'], ['3199-12-25', '3199-12-31']];
+const ends = [['0807-01-01', '0807-01-07'], ['3199-12-25', '3199-12-31'], ['1999-01-01', '2001-12-31'], ['2099-01-01', '2101-12-31']];
 for (const [from, to] of ends) {
-  const native = execFileSync(cliPath, ['days', from, to, '--zone', 'UTC', '--today', today, '--json'])
-    .toString().trim().split('\n');
+  const native = execFileSync(cliPath, ['days', from, to, '--zone', 'UTC', '--today', today, '--json'],
+    { maxBuffer: 1 << 28 }).toString().trim().split('\n');
   for (const line of native) {
     const iso = line.slice(8, 18);
     const fromWasm = core.dayRecordWithToday(iso, today);
@@ -49,4 +52,4 @@ if (lastWeekWasm !== `[${lastWeek.join(',')}]` || lastWeek.length !== 5) {
 }
 
 console.log(`${compared} day records compared, ${mismatches} mismatches`);
-process.exit(mismatches === 0 && compared === 3 * 1096 + 14 ? 0 : 1);
+process.exit(mismatches === 0 && compared === 3 * 1096 + 14 + 1096 + 1095 ? 0 : 1);
