@@ -52,8 +52,10 @@ export function watchToday(
   const stopZone = span?.onTimeZoneChange(reread);
   window.addEventListener('focus', reread);
   document.addEventListener('visibilitychange', reread);
-  // The held date may be older than this call (a view drawn just before midnight).
-  reread();
+  // The held date may be older than this call (a view drawn just before midnight). Through the
+  // minute's check, which with nothing read yet reads at once: so it runs, and is compiled, while
+  // the page starts, not first at a tick (see the ticker).
+  check();
   return () => {
     stopTicking();
     stopZone?.();

@@ -70,9 +70,31 @@ describe('the minute ticker', () => {
     ['wakes from sleep', '2025-03-13T18:00:00.000Z', [() => vi.setSystemTime(Date.parse('2025-03-13T18:00:37Z')), () => vi.advanceTimersByTime(MINUTE_MS + 23_000)], ['01:37.000', '02:00.000']],
     // A tick that comes half a second early (the clock stepped back) is that minute's; the next is a minute on.
     ['fires early', '2025-03-13T18:00:00.000Z', [() => vi.setSystemTime(Date.parse('2025-03-13T17:59:59.500Z')), () => vi.advanceTimersByTime(3 * MINUTE_MS)], ['00:59.500', '02:00.000']],
+    // A hidden page's timers fire up to a second late: a tick a second and a half after its minute
+    // is on time, and the timer is kept; two and a half seconds after it is set afresh.
+    ['fires a little late', '2025-03-13T18:00:00.000Z', [() => vi.setSystemTime(Date.parse('2025-03-13T18:00:01.500Z')), () => vi.advanceTimersByTime(2 * MINUTE_MS)], ['01:01.500', '02:01.500']],
+    ['fires too late', '2025-03-13T18:00:00.000Z', [() => vi.setSystemTime(Date.parse('2025-03-13T18:00:02.500Z')), () => vi.advanceTimersByTime(2 * MINUTE_MS)], ['01:02.500', '02:00.000']],
   ])('keeps the ticks on the whole minutes of the clock when it %s', (_name, start, steps, expected) => {
     vi.setSystemTime(Date.parse(start));
     expect(tickTimes(steps)).toEqual(expected);
+  });
+
+  // Every timer set costs the web view an allocation: ticks on their minutes keep one timer.
+  it('sets its timer to the first minute and then once for every minute, and afresh only off the minute', () => {
+    vi.setSystemTime(Date.parse('2025-03-13T18:00:20.500Z'));
+    const setInterval = vi.spyOn(globalThis, 'setInterval');
+    const times: string[] = [];
+    const stop = everyMinute(() => times.push(new Date().toISOString().slice(14, 23)));
+    vi.advanceTimersByTime(5 * MINUTE_MS);
+    expect(times).toEqual(['01:00.000', '02:00.000', '03:00.000', '04:00.000', '05:00.000']);
+    expect(setInterval.mock.calls.map(([, wait]) => wait)).toEqual([39_500, MINUTE_MS]);
+    // The machine slept 20 s: one timer back to the minute, then one for every minute again.
+    vi.setSystemTime(Date.now() + 20_000);
+    vi.advanceTimersByTime(3 * MINUTE_MS);
+    expect(times.slice(5)).toEqual(['06:20.000', '07:00.000', '08:00.000']);
+    expect(setInterval.mock.calls.map(([, wait]) => wait)).toEqual([39_500, MINUTE_MS, 40_000, MINUTE_MS]);
+    stop();
+    setInterval.mockRestore();
   });
 
   // Each window's page has a ticker of its own; started apart, they still tick on the same second.
