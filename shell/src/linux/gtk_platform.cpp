@@ -498,8 +498,11 @@ void GtkPlatform::exitProcess(int status) {
 Outcome GtkPlatform::openExternal(const std::string& target) {
     // Started directly, without a shell, so the text is one argument whatever it holds.
     const char* argv[] = {"xdg-open", target.c_str(), nullptr};
-    // The browser it opens may be built on WebKit too, and keeps its own watch of the memory.
-    const GStrvPtr environment{g_environ_unsetenv(g_get_environ(), memoryMonitorOffVariable)};
+    // The browser it opens may be built on WebKit too, and keeps its own watch of the memory and
+    // its engine's defaults.
+    GStrvPtr environment{g_environ_unsetenv(g_get_environ(), memoryMonitorOffVariable)};
+    for (const EngineSwitch& engineSwitch : engineSwitches)
+        environment.reset(g_environ_unsetenv(environment.release(), engineSwitch.name));
     GError* raw = nullptr;
     const gboolean started =
         g_spawn_async(nullptr, const_cast<gchar**>(argv), environment.get(),

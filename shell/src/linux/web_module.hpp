@@ -7,6 +7,7 @@
 
 #include <gio/gio.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -54,6 +55,22 @@ struct WebModule {
 // size (the memory pressure settings of the web context). Programs the app starts for the user do
 // not inherit it.
 inline constexpr const char* memoryMonitorOffVariable = "WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR";
+
+// The JavaScript engine's switches, set by the launcher beside the one above for the engine of
+// this process and of the web process, which inherits them; programs the app starts for the user
+// do not. The engine's collector marks with one thread and stops the pages while it does: with its
+// defaults it starts a helper thread for every other processor (up to seven) and a thread of its
+// own at its first collection, and each of them ends ten seconds after the collection, setting the
+// web process's allocator to give memory back for a second, in the app's first quiet moments. The pages' heaps
+// are a few megabytes, which one thread marks in a few milliseconds.
+struct EngineSwitch {
+    const char* name;
+    const char* value;
+};
+inline constexpr std::array<EngineSwitch, 2> engineSwitches{{
+    {"JSC_numberOfGCMarkers", "1"},
+    {"JSC_useConcurrentGC", "false"},
+}};
 
 // The one symbol the module exports.
 inline constexpr const char* webModuleSymbol = "zenmora_web_module_v1";

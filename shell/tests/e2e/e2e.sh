@@ -62,13 +62,15 @@ alive() { kill -0 "$1" 2>/dev/null; }
 
 start_desktop "$work" "$host_bin" || exit 1
 
-# The desktop's opener records what it is given, and whether the app's switch of WebKit's memory
-# watch reached it (it must not: the browser opened may be built on WebKit).
+# The desktop's opener records what it is given, and whether the app's switches of WebKit's memory
+# watch and of its JavaScript engine reached it (they must not: the browser opened may be built on
+# WebKit).
 mkdir -p "$work/bin"
 cat >"$work/bin/xdg-open" <<'OPENER'
 #!/bin/sh
 printf '%s\n' "$@" >>"$ZM_E2E_OPENED"
-printf '%s\n' "${WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR-unset}" >>"$ZM_E2E_OPENED.environment"
+printf '%s\n' "${WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR-unset}" "${JSC_numberOfGCMarkers-unset}" \
+    "${JSC_useConcurrentGC-unset}" >>"$ZM_E2E_OPENED.environment"
 OPENER
 chmod +x "$work/bin/xdg-open"
 
@@ -136,7 +138,7 @@ saved=$work/normal/home/Fetched/zenmora-calendar-tsog.ics
 check "xdg-open got each accepted address, the autostart folder and the saved calendar, as its one argument" \
     eval 'diff <(printf "%s\n" "https://example.org/calendar.ics?kind=all" "webcal://example.org/calendar.ics" \
         "$work/normal/home/.config/autostart" "$saved" "${saved%tsog.ics}festivals.ics") "$work/normal/opened.txt"'
-check "and none of them inherited the switch of WebKit's memory watch" \
+check "and none of them inherited the switches of WebKit's memory watch and its engine" \
     eval '[[ $(sort -u "$work/normal/opened.txt.environment") == unset ]]'
 check "the shell runs no watch of the system's memory" \
     eval '! grep -qx PressureMonitor /proc/"$shell_pid"/task/*/comm'
@@ -167,6 +169,13 @@ for answer in "${hostile[@]}"; do
     check "main: $answer" wait_for "$log" "E2E main $answer" 60
 done
 check "no deep payload was delivered" eval '! grep -qF "deep payload delivered" "$log"'
+# The hostile messages made the pages' engine collect: with its defaults its collector would now run
+# helper threads (one for every other processor) and a thread of its own, for ten seconds.
+web_pid=$(pgrep -P "$shell_pid" -f WebKitWebProcess)
+check "the web process inherited the engine's switches" \
+    eval 'tr "\0" "\n" </proc/"$web_pid"/environ | grep -qx JSC_numberOfGCMarkers=1'
+check "and its collector runs on no thread of its own" \
+    eval '! grep -qE "^(HeapHelper|.*ollector Thread)$" /proc/"$web_pid"/task/*/comm'
 check "the shell runs on" alive "$shell_pid"
 
 echo "status item"
