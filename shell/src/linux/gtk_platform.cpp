@@ -5,6 +5,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <system_error>
 #include <type_traits>
 #include <utility>
@@ -499,10 +500,13 @@ Outcome GtkPlatform::openExternal(const std::string& target) {
     // Started directly, without a shell, so the text is one argument whatever it holds.
     const char* argv[] = {"xdg-open", target.c_str(), nullptr};
     // The browser it opens may be built on WebKit too, and keeps its own watch of the memory and
-    // its engine's defaults.
-    GStrvPtr environment{g_environ_unsetenv(g_get_environ(), memoryMonitorOffVariable)};
-    for (const EngineSwitch& engineSwitch : engineSwitches)
-        environment.reset(g_environ_unsetenv(environment.release(), engineSwitch.name));
+    // its engine's defaults; a switch that holds another value than the launcher's is the user's.
+    GStrvPtr environment{g_get_environ()};
+    for (const WebKitSwitch& webKitSwitch : webKitSwitches) {
+        const gchar* value = g_environ_getenv(environment.get(), webKitSwitch.name);
+        if (value && std::string_view{value} == webKitSwitch.value)
+            environment.reset(g_environ_unsetenv(environment.release(), webKitSwitch.name));
+    }
     GError* raw = nullptr;
     const gboolean started =
         g_spawn_async(nullptr, const_cast<gchar**>(argv), environment.get(),

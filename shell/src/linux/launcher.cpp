@@ -160,8 +160,7 @@ int main(int argc, char** argv) {
     }
     const xdg::TitleForm titleForm = forcedForm.value_or(xdg::titleFormFor(std::getenv("XDG_CURRENT_DESKTOP")));
     // Before GTK and the session bus start their threads, which may read the environment meanwhile.
-    g_setenv(memoryMonitorOffVariable, "1", TRUE);
-    for (const EngineSwitch& engineSwitch : engineSwitches) g_setenv(engineSwitch.name, engineSwitch.value, TRUE);
+    for (const WebKitSwitch& webKitSwitch : webKitSwitches) g_setenv(webKitSwitch.name, webKitSwitch.value, FALSE);
     g_set_prgname("zenmora");
     g_set_application_name(std::string{productName}.c_str());
 

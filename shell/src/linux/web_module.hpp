@@ -48,26 +48,26 @@ struct WebModule {
     int (*exitStatus)();
 };
 
-// Set by the launcher before any thread starts, so that WebKit, once the module loads it, runs no
-// watch of the system's memory in this process: that watch reads the system's memory figures every
-// five seconds from app start to exit, the most frequent wakeup of the app at rest, on behalf of
-// pages that hold a few megabytes of cache between them. The web process still watches its own
-// size (the memory pressure settings of the web context). Programs the app starts for the user do
-// not inherit it.
-inline constexpr const char* memoryMonitorOffVariable = "WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR";
-
-// The JavaScript engine's switches, set by the launcher beside the one above for the engine of
-// this process and of the web process, which inherits them; programs the app starts for the user
-// do not. The engine's collector marks with one thread and stops the pages while it does: with its
-// defaults it starts a helper thread for every other processor (up to seven) and a thread of its
-// own at its first collection, and each of them ends ten seconds after the collection, setting the
-// web process's allocator to give memory back for a second, in the app's first quiet moments. The pages' heaps
-// are a few megabytes, which one thread marks in a few milliseconds.
-struct EngineSwitch {
+// WebKit's switches, set by the launcher before any thread starts, for WebKit in this process and
+// in the web process, which inherits them. Programs the app starts for the user do not inherit
+// them, and a value the user set for one of them stands, for the app and for what it starts.
+//
+// WebKit runs no watch of the system's memory in this process: that watch reads the system's
+// memory figures every five seconds from app start to exit, the most frequent wakeup of the app at
+// rest, on behalf of pages that hold a few megabytes of cache between them. The web process still
+// watches its own size (the memory pressure settings of the web context).
+//
+// The JavaScript engine's collector marks with one thread and stops the pages while it does: with
+// its defaults it starts a helper thread for every other processor (up to seven) and a thread of
+// its own at its first collection, and each of them ends ten seconds after the collection, setting
+// the web process's allocator to give memory back for a second, in the app's first quiet moments.
+// The pages' heaps are a few megabytes, which one thread marks in a few milliseconds.
+struct WebKitSwitch {
     const char* name;
     const char* value;
 };
-inline constexpr std::array<EngineSwitch, 2> engineSwitches{{
+inline constexpr std::array<WebKitSwitch, 3> webKitSwitches{{
+    {"WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR", "1"},
     {"JSC_numberOfGCMarkers", "1"},
     {"JSC_useConcurrentGC", "false"},
 }};

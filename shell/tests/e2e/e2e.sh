@@ -315,11 +315,16 @@ echo "quiet start"
 mkdir -p "$work/quiet/home/.config/gtk-3.0"
 printf '[Settings]\ngtk-application-prefer-dark-theme=1\n' >"$work/quiet/home/.config/gtk-3.0/settings.ini"
 mark=$(host_mark)
-start_shell quiet "$shell_bin" --autostart --status-title=label
+# A user who set one of the engine's switches: that value stands, beside the launcher's others.
+JSC_useConcurrentGC=true start_shell quiet "$shell_bin" --autostart --status-title=label
 log=$work/quiet/shell.log
 started=$SECONDS
 check "both pages load" \
     eval 'wait_for "$log" "E2E main frontend_ready: ok null" 60 && wait_for "$log" "E2E panel acknowledged" 60'
+web_pid=$(pgrep -P "$shell_pid" -f WebKitWebProcess)
+check "the web process runs with the user's own value of a switch and the launcher's others" \
+    eval 'tr "\0" "\n" </proc/"$web_pid"/environ | grep -xE "JSC_useConcurrentGC=.*|JSC_numberOfGCMarkers=.*" | sort |
+        diff - <(printf "%s\n" JSC_numberOfGCMarkers=1 JSC_useConcurrentGC=true)'
 check "both windows exist, hidden" eval 'is_state main unmapped && is_state panel unmapped'
 while ((SECONDS - started < 6)); do sleep 0.2; done
 check "no window appears with --autostart, also after the first-show delay" \
