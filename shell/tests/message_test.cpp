@@ -106,6 +106,10 @@ TEST(ReadMessage, RefusesWhatIsNotABoundedCommand) {
         {"a bad escape", R"({"command":"quit\qapp"})", notACommand},
         {"a short \\u escape", R"({"command":"\u12"})", notACommand},
         {"a backslash at the very end", R"({"command":"quit_app\)", notACommand},
+        // The parser would end the text at the first NUL and run what came before it.
+        {"text after a NUL", std::string{R"({"command":"autostart_enabled"})"} + '\0' + R"({"command":"quit_app"})",
+         notACommand},
+        {"a NUL in a string", std::string{R"({"command":"quit)"} + '\0' + R"(app"})", notACommand},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

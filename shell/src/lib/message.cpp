@@ -110,6 +110,8 @@ Repaired repair(std::string_view text) {
 std::variant<Message, std::string> readMessage(std::string_view text) {
     if (text.size() > maxMessageBytes)
         return "the message is longer than " + std::to_string(maxMessageBytes) + " bytes";
+    // JSON has no place for a raw NUL, and the parser would take one for the end of the text.
+    if (text.find('\0') != std::string_view::npos) return std::string{notACommand};
     Repaired repaired = repair(text);
     if (repaired.tooDeep)
         return "the message is nested more than " + std::to_string(maxMessageDepth) + " levels deep";
