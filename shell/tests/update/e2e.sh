@@ -334,12 +334,21 @@ headline_says() { headlines | grep -qF -- "$1"; }
 # last said where in the page it is, and the window shows its fill there, below by the title bar's
 # height. Its centre in the window goes to $work/spot for the click.
 accent=c04459  # the primary button's fill
-button() {
+button_once() {
     local last x y
     last=$(tail -n "+${1:-1}" "$work/app.log" | sed -n 's/^.*CONSOLE LOG E2E main update-button //p' | tail -n1)
     [[ $last =~ ^([0-9]+)\ ([0-9]+)$ ]] || return 1
     x=${BASH_REMATCH[1]} y=${BASH_REMATCH[2]}
-    "$x11" spot main "$accent" $((x - 40)) $((y - 8)) 80 100 >"$work/spot" 2>/dev/null
+    "$x11" spot main "$accent" $((x - 40)) $((y - 8)) 80 100 2>/dev/null
+}
+# The wheel's turns are scrolled a while after they were sent, and a window caught between two
+# frames shows the button on its way: a place counts once it holds for a moment.
+button() {
+    local first second
+    first=$(button_once "$@") || return 1
+    sleep 0.3
+    second=$(button_once "$@") || return 1
+    [[ $first == "$second" ]] && echo "$first" >"$work/spot"
 }
 
 check "version $version_a starts and its main window shows" wait_until 30 window_mapped main
@@ -372,6 +381,7 @@ else
     fail "the panel opens with the update line"
 fi
 
+wait_until 10 button
 read -r x y <"$work/spot"
 "$x11" click main "$x" "$y"
 check "pressing install starts the download: the banner loses its button" wait_until 20 eval '! button'
@@ -385,6 +395,7 @@ sleep 0.5
 check "the installation holds $version_b while $version_a still runs" \
     eval '[[ $("$installation/bin/zenmora" --version) == "Zenmora $version_b" ]] && kill -0 $first_pid'
 
+wait_until 10 button
 read -r x y <"$work/spot"
 before_restart=$(wc -l <"$work/app.log")
 "$x11" click main "$x" "$y"
