@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "shell/src/linux/page_scheme.hpp"
+
 #ifndef ZM_FEED_BASE
 #define ZM_FEED_BASE ""
 #endif
@@ -18,9 +20,13 @@ constexpr const char* script = R"js((() => {
   'use strict';
   // A window with decorations gets its title bar from the desktop; the page then draws none of its own.
   if (@SYSTEM_TITLEBAR@ && document.documentElement) document.documentElement.dataset.titlebar = 'system';
-  const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.zenmora;
-  if (!channel || window.zenmoraShell) return;
-  const post = channel.postMessage.bind(channel);
+  if (window.zenmoraShell) return;
+  // Every message is a request of its own to the shell, its reply the response's text. Requests of
+  // one page reach the shell in the order they were made.
+  const post = (message) =>
+    fetch('@BRIDGE_URI@', { method: 'POST', body: message, cache: 'no-store', credentials: 'omit' }).then((response) =>
+      response.text(),
+    );
   const label = '@LABEL@';
   const feedBase = @FEED_BASE@;
 
@@ -146,6 +152,7 @@ void replace(std::string& text, const std::string& placeholder, std::string_view
 std::string bridgeScript(WindowLabel label, std::string_view feedBase) {
     std::string text = script;
     replace(text, "@LABEL@", labelName(label));
+    replace(text, "@BRIDGE_URI@", bridgeUri);
     // A JSON text with every non-ASCII and control character escaped is a JavaScript literal that
     // no value can break out of.
     const nlohmann::json base = feedBase.empty() ? nlohmann::json{} : nlohmann::json(std::string{feedBase});

@@ -7,9 +7,6 @@
 
 namespace zenmora::shell::linux_backend {
 
-// The name of the script message handler the bridge posts to.
-inline constexpr const char* messageHandlerName = "zenmora";
-
 // The publisher's address of the calendar feed this build was configured with (the CMake cache
 // variable ZM_FEED_BASE); empty when none was.
 extern const std::string_view builtFeedBase;

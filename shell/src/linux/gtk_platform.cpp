@@ -54,58 +54,11 @@ std::string choosePageAddress() {
     return pageUri;
 }
 
-// A page's message waiting for its answer, which may come later (the update service's tasks). It is
-// answered once, on the main thread; the WebKit objects are released there too.
-class PendingReply {
-public:
-    PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
-        : reply_{webkit_script_message_reply_ref(reply)}, context_{JSC_CONTEXT(g_object_ref(context))} {}
-    PendingReply(const PendingReply&) = delete;
-    PendingReply& operator=(const PendingReply&) = delete;
-    ~PendingReply() {
-        if (reply_ == nullptr) return;
-        // Never answered (the process is ending): let go on the main thread.
-        struct Held {
-            WebKitScriptMessageReply* reply;
-            JSCContext* context;
-        };
-        g_idle_add(
-            [](gpointer data) -> gboolean {
-                std::unique_ptr<Held> held{static_cast<Held*>(data)};
-                webkit_script_message_reply_unref(held->reply);
-                g_object_unref(held->context);
-                return G_SOURCE_REMOVE;
-            },
-            new Held{reply_, context_});
-    }
-
-    void answer(const std::string& text) {
-        if (reply_ == nullptr) return;
-        auto result = adopt(jsc_value_new_string(context_, text.c_str()));
-        webkit_script_message_reply_return_value(reply_, result.get());
-        webkit_script_message_reply_unref(reply_);
-        g_object_unref(context_);
-        reply_ = nullptr;
-        context_ = nullptr;
-    }
-
-private:
-    WebKitScriptMessageReply* reply_;
-    JSCContext* context_;
-};
-
-gboolean onScriptMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
-                         gpointer data) {
-    auto& page = *static_cast<GtkPlatform::PageWindow*>(data);
-    auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
-    auto answer = [pending](const std::string& text) { pending->answer(text); };
-    if (!jsc_value_is_string(value)) {
-        answer(notACommand);
-        return TRUE;
-    }
-    GCharPtr text{jsc_value_to_string(value)};
-    page.owner->answerMessage(page, text.get(), std::move(answer));
-    return TRUE;
+// scheme://host[:port] of an address: the origin a page loaded from it has.
+std::string originOf(const std::string& address) {
+    const auto authority = address.find("://");
+    if (authority == std::string::npos) return address;
+    return address.substr(0, address.find('/', authority + 3));
 }
 
 gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -217,7 +170,18 @@ void GtkPlatform::createWindows(WindowHooks hooks) {
     WebKitWebContext* context =
         WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", pressure, nullptr));
     webkit_memory_pressure_settings_free(pressure);
-    registerPageScheme(context);
+    // The pages post their commands to the page's own scheme rather than as script messages: the
+    // window process would take each message apart in a JavaScript context of its own, which it
+    // sets up for the first message and tears down ten seconds after the last, and both processes'
+    // allocators then give the memory back, polling ten times a second: some twenty wakeups after
+    // every message that follows a quiet spell.
+    registerPageScheme(context, originOf(pageAddress_),
+                       [this](WebKitWebView* sender, std::string message, std::function<void(std::string)> reply) {
+                           for (const auto& page : windows_)
+                               if (page && page->view == sender)
+                                   return answerMessage(*page, message, std::move(reply));
+                           reply(foreignPage);
+                       });
     std::string iconError;
     if (auto icon = decodePng(applicationIconPng(), iconError)) gtk_window_set_default_icon(icon.get());
 
@@ -274,10 +238,6 @@ std::unique_ptr<GtkPlatform::PageWindow> GtkPlatform::createPage(const WindowDef
     }
 
     page->content = adopt(webkit_user_content_manager_new());
-    webkit_user_content_manager_register_script_message_handler_with_reply(page->content.get(),
-                                                                           messageHandlerName, nullptr);
-    const std::string signal = std::string{"script-message-with-reply-received::"} + messageHandlerName;
-    g_signal_connect(page->content.get(), signal.c_str(), G_CALLBACK(onScriptMessage), page.get());
     const std::string source = bridgeScript(definition.label);
     WebKitUserScript* script =
         webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -337,7 +297,7 @@ GtkWindow* GtkPlatform::window(WindowLabel label) const {
     return page ? page->window : nullptr;
 }
 
-void GtkPlatform::answerMessage(PageWindow& page, const char* message, std::function<void(std::string)> reply) {
+void GtkPlatform::answerMessage(PageWindow& page, const std::string& message, std::function<void(std::string)> reply) {
     if (page.view == nullptr || !isPageAddress(webkit_web_view_get_uri(page.view))) return reply(foreignPage);
     if (!hooks_.command) return reply(notACommand);
     hooks_.command(page.label, message, [this, reply = std::move(reply)](std::string answer) {

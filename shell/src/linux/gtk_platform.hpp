@@ -66,7 +66,7 @@ public:
 
     struct PageWindow;
     // Called by the windows' signal handlers.
-    void answerMessage(PageWindow& page, const char* message, std::function<void(std::string)> reply);
+    void answerMessage(PageWindow& page, const std::string& message, std::function<void(std::string)> reply);
     void pageCommitted(PageWindow& page);
     void firstDraw(PageWindow& page);
     // Only the page the shell loaded may talk to it or navigate its window.

@@ -2,10 +2,13 @@
 
 #include <gio/gio.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "shell/src/lib/assets.hpp"
 #include "shell/src/lib/identity.hpp"
+#include "shell/src/lib/message.hpp"
 #include "shell/src/linux/gobject_ptr.hpp"
 
 namespace zenmora::shell::linux_backend {
@@ -16,8 +19,66 @@ void refuse(WebKitURISchemeRequest* request, const char* uri) {
     webkit_uri_scheme_request_finish_error(request, error.get());
 }
 
-void serve(WebKitURISchemeRequest* request, gpointer) {
+struct Bridge {
+    std::string origin;
+    BridgeReceiver receiver;
+};
+
+// A message one byte over the limit is enough to refuse it; more is not read.
+constexpr std::size_t readLimit = maxMessageBytes + 1;
+
+std::string readBody(WebKitURISchemeRequest* request) {
+    std::string body;
+    auto stream = adopt(webkit_uri_scheme_request_get_http_body(request));
+    if (!stream) return body;
+    body.resize(readLimit);
+    gsize read = 0;
+    if (!g_input_stream_read_all(stream.get(), body.data(), body.size(), &read, nullptr, nullptr)) read = 0;
+    body.resize(read);
+    return body;
+}
+
+void answerBridge(WebKitURISchemeRequest* request, const std::string& origin, const std::string& reply) {
+    auto* text = static_cast<char*>(g_memdup2(reply.data(), reply.size()));
+    auto stream = adopt(g_memory_input_stream_new_from_data(text, static_cast<gssize>(reply.size()), g_free));
+    auto response = adopt(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(reply.size())));
+    webkit_uri_scheme_response_set_status(response.get(), 200, nullptr);
+    webkit_uri_scheme_response_set_content_type(response.get(), "application/json");
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Content-Type", "application/json; charset=utf-8");
+    soup_message_headers_append(headers, "Cache-Control", "no-store");
+    soup_message_headers_append(headers, "Access-Control-Allow-Origin", origin.c_str());
+    webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
+    webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+void post(WebKitURISchemeRequest* request, const Bridge& bridge) {
+    const char* method = webkit_uri_scheme_request_get_http_method(request);
+    if (method == nullptr || std::string_view{method} != "POST")
+        return refuse(request, webkit_uri_scheme_request_get_uri(request));
+    // Held until the reply goes out, once. A command that ends without replying lets go of it on
+    // whichever thread it ran on; WebKit's objects are released on the main thread only.
+    g_object_ref(request);
+    auto held = std::shared_ptr<WebKitURISchemeRequest>(request, [](WebKitURISchemeRequest* unused) {
+        g_main_context_invoke(
+            nullptr,
+            [](gpointer data) -> gboolean {
+                g_object_unref(data);
+                return G_SOURCE_REMOVE;
+            },
+            unused);
+    });
+    bridge.receiver(webkit_uri_scheme_request_get_web_view(request), readBody(request),
+                    [held, origin = bridge.origin](const std::string& reply) mutable {
+                        if (!held) return;
+                        answerBridge(held.get(), origin, reply);
+                        held.reset();
+                    });
+}
+
+void serve(WebKitURISchemeRequest* request, gpointer data) {
     const char* uri = webkit_uri_scheme_request_get_uri(request);
+    if (std::string_view{uri} == bridgeUri) return post(request, *static_cast<const Bridge*>(data));
     if (!std::string_view{uri}.starts_with(pageOrigin)) return refuse(request, uri);
 
     GCharPtr path{g_uri_unescape_string(webkit_uri_scheme_request_get_path(request), nullptr)};
@@ -43,9 +104,11 @@ void serve(WebKitURISchemeRequest* request, gpointer) {
 
 }  // namespace
 
-void registerPageScheme(WebKitWebContext* context) {
+void registerPageScheme(WebKitWebContext* context, std::string origin, BridgeReceiver receiver) {
     const std::string scheme{pageScheme};
-    webkit_web_context_register_uri_scheme(context, scheme.c_str(), serve, nullptr, nullptr);
+    auto* bridge = new Bridge{std::move(origin), std::move(receiver)};
+    webkit_web_context_register_uri_scheme(context, scheme.c_str(), serve, bridge,
+                                           [](gpointer data) { delete static_cast<Bridge*>(data); });
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());

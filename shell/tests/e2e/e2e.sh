@@ -130,6 +130,7 @@ answers=(
     'notification request granted'
     'set_tray_title: ok null'
     'frontend_ready: ok null'
+    'order kept'
 )
 for answer in "${answers[@]}"; do
     check "main: $answer" wait_for "$log" "E2E main $answer" 10
@@ -163,6 +164,10 @@ hostile=(
     'hostile title with NUL: error string the title holds a control character'
     'hostile long title: error string the message is longer than 524288 bytes'
     'too long a title: error string the title is longer than 128 characters'
+    'hostile text after the message: error the message is not a command'
+    'hostile bytes: error the message is not a command'
+    'hostile empty: error the message is not a command'
+    'hostile get: failed '
     'alive after hostile messages: ok true'
 )
 for answer in "${hostile[@]}"; do

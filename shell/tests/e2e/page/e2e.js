@@ -18,10 +18,11 @@ async function report(name, command, args) {
   log(`${name}: ${await outcome(command, args)}`);
 }
 
-// Messages a hostile page could post straight to the shell's channel, past the bridge.
-async function postRaw(name, text) {
+// Messages a hostile page could post straight to the shell's address, past the bridge.
+async function postRaw(name, body, method = 'POST') {
   try {
-    const reply = JSON.parse(await window.webkit.messageHandlers.zenmora.postMessage(text));
+    const response = await fetch('zenmora://app/bridge', { method, body });
+    const reply = JSON.parse(await response.text());
     log(`${name}: ${reply.ok ? 'ok' : 'error'} ${reply.ok ? JSON.stringify(reply.value) : reply.error}`);
   } catch (error) {
     log(`${name}: failed ${error}`);
@@ -36,6 +37,10 @@ async function sendHostileMessages() {
   await report('hostile title with NUL', 'set_tray_title', { title: '15\u0000 · Chotrul' });
   await report('hostile long title', 'set_tray_title', { title: 'x'.repeat(1 << 20) });
   await report('too long a title', 'set_tray_title', { title: '15 · ' + 'x'.repeat(200) });
+  await postRaw('hostile text after the message', '{"command":"autostart_enabled"}\u0000{"command":"quit_app"}');
+  await postRaw('hostile bytes', new Uint8Array([0x7b, 0xff, 0xfe, 0x00, 0x7d]));
+  await postRaw('hostile empty', '');
+  await postRaw('hostile get', undefined, 'GET');
   await report('alive after hostile messages', 'autostart_enabled');
 }
 
@@ -84,6 +89,13 @@ async function runMain() {
     await report('set_tray_title', 'set_tray_title', { title: '15 · Chotrul' });
   });
   await shell.listen('e2e-deep', () => log('deep payload delivered'));
+  // Messages sent one after another without waiting reach the shell in that order.
+  const order = [];
+  await shell.listen('e2e-order', (payload) => {
+    order.push(payload);
+    if (order.length === 100) log(`order ${order.every((value, index) => value === index) ? 'kept' : order.join(',')}`);
+  });
+  for (let index = 0; index < 100; index += 1) shell.emit('e2e-order', index);
   localStorage.setItem('zm.e2e', 'written by main');
 
   await report('unknown', 'no_such_command');
