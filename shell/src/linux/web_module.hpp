@@ -62,14 +62,21 @@ struct WebModule {
 // its own at its first collection, and each of them ends ten seconds after the collection, setting
 // the web process's allocator to give memory back for a second, in the app's first quiet moments.
 // The pages' heaps are a few megabytes, which one thread marks in a few milliseconds.
+//
+// It compiles the page's WebAssembly core and the pages' busiest functions on one thread each. By
+// default it starts a compiler thread for every other processor, and each ends ten seconds after
+// the start's last compilation, again with the allocator giving memory back. The start does not
+// wait for them: the core runs in the engine's interpreter until its compiled code is ready.
 struct WebKitSwitch {
     const char* name;
     const char* value;
 };
-inline constexpr std::array<WebKitSwitch, 3> webKitSwitches{{
+inline constexpr std::array<WebKitSwitch, 5> webKitSwitches{{
     {"WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR", "1"},
     {"JSC_numberOfGCMarkers", "1"},
     {"JSC_useConcurrentGC", "false"},
+    {"JSC_numberOfWasmCompilerThreads", "1"},
+    {"JSC_maxNumberOfWorklistThreads", "1"},
 }};
 
 // The one symbol the module exports.

@@ -70,7 +70,8 @@ cat >"$work/bin/xdg-open" <<'OPENER'
 #!/bin/sh
 printf '%s\n' "$@" >>"$ZM_E2E_OPENED"
 printf '%s\n' "${WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR-unset}" "${JSC_numberOfGCMarkers-unset}" \
-    "${JSC_useConcurrentGC-unset}" >>"$ZM_E2E_OPENED.environment"
+    "${JSC_useConcurrentGC-unset}" "${JSC_numberOfWasmCompilerThreads-unset}" "${JSC_maxNumberOfWorklistThreads-unset}" \
+    >>"$ZM_E2E_OPENED.environment"
 OPENER
 chmod +x "$work/bin/xdg-open"
 
@@ -181,6 +182,10 @@ check "the web process inherited the engine's switches" \
     eval 'tr "\0" "\n" </proc/"$web_pid"/environ | grep -qx JSC_numberOfGCMarkers=1'
 check "and its collector runs on no thread of its own" \
     eval '! grep -qE "^(HeapHelper|.*ollector Thread)$" /proc/"$web_pid"/task/*/comm'
+# The page compiled its WebAssembly a moment ago: by default on a thread for every other processor.
+check "and it compiles on one thread for WebAssembly and one for JavaScript" \
+    eval '(($(cat /proc/"$web_pid"/task/*/comm | grep -cE "Helper Thread$") <= 1 &&
+        $(cat /proc/"$web_pid"/task/*/comm | grep -cx JITWorker) <= 1))'
 check "the shell runs on" alive "$shell_pid"
 
 echo "status item"
