@@ -1,9 +1,11 @@
 // Figures of the built page, printed, never asserted: its size (JavaScript and wasm, gzipped),
 // the cold start in headless Chromium (navigation to the first drawing with the day's records on
-// screen) beside the same markup and style sheet served static, and the time the page takes to
-// draw its view once the core is loaded.
+// screen) beside the same markup and style sheet served static, and beside that markup held back
+// until the two steps a page whose content comes from the core cannot skip (the first Intl
+// formatter, the core's compilation), and the time the page takes to draw its view once the core
+// is loaded.
 // Run after `npm run build`: node scripts/measure.mjs [runs]
-// With --table, it ends with the first-drawing row of the weight benchmark's table.
+// With --table, it ends with the first-drawing rows of the weight benchmark's table.
 import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -86,7 +88,7 @@ console.log(`  everything:        ${(all.raw / 1024).toFixed(1)} KB, ${(all.gzip
 const server = await servePage(dist);
 const blankDir = mkdtempSync(path.join(tmpdir(), 'zm-blank-'));
 writeFileSync(path.join(blankDir, 'index.html'), '<!doctype html><title>blank</title><p>Zenmora</p>');
-await writeStaticPages(blankDir, dist);
+await writeStaticPages(blankDir, dist, { floors: true });
 const blank = await servePage(blankDir);
 const browser = await launchChromium();
 try {
@@ -101,18 +103,23 @@ try {
     await coldLoad(browser, server.url, label); // warms the browser process, not the page's cache
     await blankLoad(browser, still, viewport);
     // The page and its static copy take turns, so both meet the same load of the machine.
+    const floor = `${blank.url}${label}-floor.html`;
+    await blankLoad(browser, floor, viewport);
     const samples = [];
     const statics = [];
+    const floors = [];
     for (let i = 0; i < runs; i += 1) {
       samples.push(await coldLoad(browser, server.url, label));
       statics.push(await blankLoad(browser, still, viewport));
+      floors.push(await blankLoad(browser, floor, viewport));
     }
     const pick = (key) => median(samples.map((sample) => sample[key]));
     const worst = Math.max(...samples.map((sample) => sample.firstDrawing)).toFixed(1);
-    rows[label] = { page: pick('firstDrawing'), still: median(statics) };
+    rows[label] = { page: pick('firstDrawing'), still: median(statics), floor: median(floors) };
     console.log(
       `${label.padEnd(5)} window, median of ${runs} cold loads: first drawing ${pick('firstDrawing').toFixed(1)} ms ` +
-        `(worst ${worst}; the same markup static: ${rows[label].still.toFixed(1)} ms), ` +
+        `(worst ${worst}; the same markup static: ${rows[label].still.toFixed(1)} ms, ` +
+        `held back until the first Intl formatter and the core's compilation: ${rows[label].floor.toFixed(1)} ms), ` +
         `core ready ${pick('coreReady').toFixed(1)} ms, drawing the view ${pick('draw').toFixed(1)} ms`,
     );
   }
@@ -122,6 +129,11 @@ try {
     console.log(
       `| page first paint, headless Chromium (main / panel) | ${both('page')} | ${both('still')} (same markup + CSS, static) | ` +
         `${ratio('main')} / ${ratio('panel')} | ≤ 1.3 |`,
+    );
+    const floorRatio = (label) => (rows[label].floor / rows[label].still).toFixed(2);
+    console.log(
+      `| (the least a computed page costs) the same markup held back until the first Intl formatter and the core's ` +
+        `compilation | ${both('floor')} | ${both('still')} (static) | ${floorRatio('main')} / ${floorRatio('panel')} | |`,
     );
   }
   if (!table) await measureViews(browser, server.url, runs);

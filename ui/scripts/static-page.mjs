@@ -3,7 +3,7 @@
 // of the same text costs to show when nothing has to be computed.
 // Run after `npm run build`: node scripts/static-page.mjs OUT_DIR
 // writes OUT_DIR/main.html, OUT_DIR/panel.html and the style sheet they link.
-import { copyFileSync, mkdirSync, readdirSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { fakeShell, launchChromium } from '../e2e/browser.mjs';
@@ -37,7 +37,35 @@ async function freeze(browser, url, label) {
   return html;
 }
 
-export async function writeStaticPages(outDir, dist = DIST) {
+// The frozen markup of `label` held back until a script has done the two things every page with
+// computed content here must do first: set up the browser's first Intl formatter (its zone) and
+// compile the core's WebAssembly. No framework, no instantiation, no call of the core: what a page
+// of the same text costs at the least when its content comes from the core, to read the page's
+// first drawing against beside the static copy.
+function writeFloorPage(outDir, dist, label) {
+  const html = readFileSync(path.join(outDir, `${label}.html`), 'utf8');
+  const root = /<div id="root"([^>]*)>([\s\S]*)<\/div>(\s*<\/body>)/.exec(html);
+  if (!root) throw new Error(`the frozen ${label} page has no #root at the end of its body`);
+  const held = `<div id="root"${root[1]}></div><template id="held">${root[2]}</template>` +
+    `<script type="module" src="floor.js"></script>${root[3]}`;
+  writeFileSync(path.join(outDir, `${label}-floor.html`), html.replace(root[0], held));
+}
+
+function writeFloorScript(outDir, dist) {
+  const wasm = readdirSync(path.join(dist, 'assets')).find((name) => name.endsWith('.wasm'));
+  if (!wasm) throw new Error('the built page has no core');
+  copyFileSync(path.join(dist, 'assets', wasm), path.join(outDir, 'assets', wasm));
+  writeFileSync(
+    path.join(outDir, 'floor.js'),
+    `const core = WebAssembly.compileStreaming(fetch('assets/${wasm}'));\n` +
+      `Intl.DateTimeFormat('en-US').resolvedOptions().timeZone;\n` +
+      `await core;\n` +
+      `document.getElementById('root').innerHTML = document.getElementById('held').innerHTML;\n`,
+  );
+}
+
+// Also writes OUT_DIR/<label>-floor.html for each view (see writeFloorPage) when `floors` is set.
+export async function writeStaticPages(outDir, dist = DIST, { floors = false } = {}) {
   mkdirSync(path.join(outDir, 'assets'), { recursive: true });
   for (const name of readdirSync(path.join(dist, 'assets'))) {
     if (name.endsWith('.css')) copyFileSync(path.join(dist, 'assets', name), path.join(outDir, 'assets', name));
@@ -47,7 +75,9 @@ export async function writeStaticPages(outDir, dist = DIST) {
   try {
     for (const label of ['main', 'panel']) {
       writeFileSync(path.join(outDir, `${label}.html`), await freeze(browser, server.url, label));
+      if (floors) writeFloorPage(outDir, dist, label);
     }
+    if (floors) writeFloorScript(outDir, dist);
   } finally {
     await browser.close();
     await server.close();
