@@ -3,7 +3,7 @@
 // of the same text costs to show when nothing has to be computed.
 // Run after `npm run build`: node scripts/static-page.mjs OUT_DIR
 // writes OUT_DIR/main.html, OUT_DIR/panel.html and the style sheet they link.
-import { copyFileSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdirSync, readdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { fakeShell, launchChromium } from '../e2e/browser.mjs';
@@ -42,8 +42,7 @@ async function freeze(browser, url, label) {
 // compile the core's WebAssembly. No framework, no instantiation, no call of the core: what a page
 // of the same text costs at the least when its content comes from the core, to read the page's
 // first drawing against beside the static copy.
-function writeFloorPage(outDir, dist, label) {
-  const html = readFileSync(path.join(outDir, `${label}.html`), 'utf8');
+function writeFloorPage(outDir, label, html) {
   const root = /<div id="root"([^>]*)>([\s\S]*)<\/div>(\s*<\/body>)/.exec(html);
   if (!root) throw new Error(`the frozen ${label} page has no #root at the end of its body`);
   const held = `<div id="root"${root[1]}></div><template id="held">${root[2]}</template>` +
@@ -74,8 +73,9 @@ export async function writeStaticPages(outDir, dist = DIST, { floors = false } =
   const browser = await launchChromium();
   try {
     for (const label of ['main', 'panel']) {
-      writeFileSync(path.join(outDir, `${label}.html`), await freeze(browser, server.url, label));
-      if (floors) writeFloorPage(outDir, dist, label);
+      const html = await freeze(browser, server.url, label);
+      writeFileSync(path.join(outDir, `${label}.html`), html);
+      if (floors) writeFloorPage(outDir, label, html);
     }
     if (floors) writeFloorScript(outDir, dist);
   } finally {

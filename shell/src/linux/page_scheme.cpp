@@ -2,6 +2,7 @@
 
 #include <gio/gio.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -38,18 +39,24 @@ std::string readBody(WebKitURISchemeRequest* request) {
     return body;
 }
 
+// Finishes `request` with a 200 response of `stream`, its type, and the headers beside the type.
+void respond(WebKitURISchemeRequest* request, GInputStream* stream, gint64 size, const std::string& contentType,
+             std::initializer_list<std::pair<const char*, const char*>> headers) {
+    auto response = adopt(webkit_uri_scheme_response_new(stream, size));
+    webkit_uri_scheme_response_set_status(response.get(), 200, nullptr);
+    webkit_uri_scheme_response_set_content_type(response.get(), contentType.substr(0, contentType.find(';')).c_str());
+    SoupMessageHeaders* soupHeaders = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(soupHeaders, "Content-Type", contentType.c_str());
+    for (const auto& [name, value] : headers) soup_message_headers_append(soupHeaders, name, value);
+    webkit_uri_scheme_response_set_http_headers(response.get(), soupHeaders);  // takes the headers
+    webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
 void answerBridge(WebKitURISchemeRequest* request, const std::string& origin, const std::string& reply) {
     auto* text = static_cast<char*>(g_memdup2(reply.data(), reply.size()));
     auto stream = adopt(g_memory_input_stream_new_from_data(text, static_cast<gssize>(reply.size()), g_free));
-    auto response = adopt(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(reply.size())));
-    webkit_uri_scheme_response_set_status(response.get(), 200, nullptr);
-    webkit_uri_scheme_response_set_content_type(response.get(), "application/json");
-    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_append(headers, "Content-Type", "application/json; charset=utf-8");
-    soup_message_headers_append(headers, "Cache-Control", "no-store");
-    soup_message_headers_append(headers, "Access-Control-Allow-Origin", origin.c_str());
-    webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
-    webkit_uri_scheme_request_finish_with_response(request, response.get());
+    respond(request, stream.get(), static_cast<gint64>(reply.size()), "application/json; charset=utf-8",
+            {{"Cache-Control", "no-store"}, {"Access-Control-Allow-Origin", origin.c_str()}});
 }
 
 void post(WebKitURISchemeRequest* request, const Bridge& bridge) {
@@ -87,19 +94,9 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
 
     const EmbeddedAsset& asset = *resolved->asset;
     auto stream = adopt(g_memory_input_stream_new_from_data(asset.data, static_cast<gssize>(asset.size), nullptr));
-    auto response = adopt(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(asset.size)));
-    const std::string contentType{resolved->contentType};
-    const std::string mimeType = contentType.substr(0, contentType.find(';'));
-    webkit_uri_scheme_response_set_status(response.get(), 200, nullptr);
-    webkit_uri_scheme_response_set_content_type(response.get(), mimeType.c_str());
-
-    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_append(headers, "Content-Type", contentType.c_str());
-    soup_message_headers_append(headers, "Content-Security-Policy", std::string{contentSecurityPolicy}.c_str());
-    soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
-    webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
-
-    webkit_uri_scheme_request_finish_with_response(request, response.get());
+    const std::string policy{contentSecurityPolicy};
+    respond(request, stream.get(), static_cast<gint64>(asset.size), std::string{resolved->contentType},
+            {{"Content-Security-Policy", policy.c_str()}, {"X-Content-Type-Options", "nosniff"}});
 }
 
 }  // namespace
