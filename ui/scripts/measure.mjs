@@ -43,14 +43,35 @@ const median = (values) => {
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 };
 
+// Waits for the load through the browser's own protocol, asking only for the paint entry and the
+// view's element: Playwright's own waiting (locators, waitForFunction) first sets up its injected
+// script in the page, about ten milliseconds of script on the page's thread during the very load
+// being measured, and the moment it lands differs between a computed page and a static one.
+async function loadAndRead(context, page, url, selector, read) {
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Page.enable');
+  const loaded = new Promise((resolve) => cdp.once('Page.loadEventFired', resolve));
+  await cdp.send('Page.navigate', { url });
+  await loaded;
+  const expression =
+    `(() => { const paint = performance.getEntriesByName('first-contentful-paint')[0]; ` +
+    `if (!paint || !document.querySelector(${JSON.stringify(selector)})) return null; ` +
+    `const mark = (name) => performance.getEntriesByName(name)[0]?.startTime ?? null; return (${read})(paint, mark); })()`;
+  for (let waited = 0; waited < 20000; waited += 25) {
+    await new Promise((resolve) => setTimeout(resolve, 25));
+    const { result, exceptionDetails } = await cdp.send('Runtime.evaluate', { expression, returnByValue: true });
+    if (exceptionDetails) throw new Error(`reading the load's figures failed: ${exceptionDetails.text}`);
+    if (result.value !== null && result.value !== undefined) return result.value;
+  }
+  throw new Error(`${url} did not draw within 20 s`);
+}
+
 // The same cold load of a page holding one line of static text: what this machine and browser
 // take before any script of ours runs, to read the figures against.
 async function blankLoad(browser, url, viewport = undefined) {
   const context = await browser.newContext(viewport ? { viewport } : {});
   const page = await context.newPage();
-  await page.goto(url);
-  await page.waitForFunction(() => performance.getEntriesByName('first-contentful-paint').length > 0);
-  const paint = await page.evaluate(() => performance.getEntriesByName('first-contentful-paint')[0].startTime);
+  const paint = await loadAndRead(context, page, url, 'body', '(paint) => paint.startTime');
   await context.close();
   return paint;
 }
@@ -61,19 +82,13 @@ async function coldLoad(browser, url, label) {
   const context = await browser.newContext({ viewport: { width: 380, height: 620 }, timezoneId: 'Europe/Kyiv', locale: 'en-US' });
   const page = await context.newPage();
   if (label === 'panel') await page.addInitScript(fakeShell, { label });
-  await page.goto(url);
-  await page.locator(label === 'panel' ? '.panel .card .row' : 'section.today').first().waitFor();
-  const figures = await page.evaluate(
-    () =>
-      new Promise((resolve) => {
-        const read = () => {
-          const paint = performance.getEntriesByName('first-contentful-paint')[0];
-          if (!paint) return requestAnimationFrame(read);
-          const mark = (name) => performance.getEntriesByName(name)[0].startTime;
-          resolve({ firstDrawing: paint.startTime, coreReady: mark('zm-core-ready'), draw: mark('zm-drawn') - mark('zm-core-ready') });
-        };
-        read();
-      }),
+  const figures = await loadAndRead(
+    context,
+    page,
+    url,
+    label === 'panel' ? '.panel .card .row' : 'section.today',
+    `(paint, mark) => mark('zm-drawn') === null ? null :
+      ({ firstDrawing: paint.startTime, coreReady: mark('zm-core-ready'), draw: mark('zm-drawn') - mark('zm-core-ready') })`,
   );
   await context.close();
   return figures;
