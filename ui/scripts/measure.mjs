@@ -14,7 +14,7 @@ import { gzipSync } from 'node:zlib';
 import { fakeShell, launchChromium } from '../e2e/browser.mjs';
 import { servePage } from '../e2e/server.mjs';
 import { measureViews } from './measure-views.mjs';
-import { writeStaticPages } from './static-page.mjs';
+import { DRAWN, writeStaticPages } from './static-page.mjs';
 
 const dist = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'dist');
 const table = process.argv.includes('--table');
@@ -47,8 +47,8 @@ const median = (values) => {
 // view's element: Playwright's own waiting (locators, waitForFunction) first sets up its injected
 // script in the page, about ten milliseconds of script on the page's thread during the very load
 // being measured, and the moment it lands differs between a computed page and a static one.
-async function loadAndRead(context, page, url, selector, read) {
-  const cdp = await context.newCDPSession(page);
+async function loadAndRead(page, url, selector, read) {
+  const cdp = await page.context().newCDPSession(page);
   await cdp.send('Page.enable');
   const loaded = new Promise((resolve) => cdp.once('Page.loadEventFired', resolve));
   await cdp.send('Page.navigate', { url });
@@ -71,7 +71,7 @@ async function loadAndRead(context, page, url, selector, read) {
 async function blankLoad(browser, url, viewport = undefined) {
   const context = await browser.newContext(viewport ? { viewport } : {});
   const page = await context.newPage();
-  const paint = await loadAndRead(context, page, url, 'body', '(paint) => paint.startTime');
+  const paint = await loadAndRead(page, url, 'body', '(paint) => paint.startTime');
   await context.close();
   return paint;
 }
@@ -83,10 +83,9 @@ async function coldLoad(browser, url, label) {
   const page = await context.newPage();
   if (label === 'panel') await page.addInitScript(fakeShell, { label });
   const figures = await loadAndRead(
-    context,
     page,
     url,
-    label === 'panel' ? '.panel .card .row' : 'section.today',
+    DRAWN[label],
     `(paint, mark) => mark('zm-drawn') === null ? null :
       ({ firstDrawing: paint.startTime, coreReady: mark('zm-core-ready'), draw: mark('zm-drawn') - mark('zm-core-ready') })`,
   );

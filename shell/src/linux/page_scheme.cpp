@@ -2,6 +2,7 @@
 
 #include <gio/gio.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -28,14 +29,20 @@ struct Bridge {
 // A message one byte over the limit is enough to refuse it; more is not read.
 constexpr std::size_t readLimit = maxMessageBytes + 1;
 
+// Read in pieces: most messages are a few dozen bytes, and room for the largest one would be
+// claimed and cleared for each of them.
 std::string readBody(WebKitURISchemeRequest* request) {
     std::string body;
     auto stream = adopt(webkit_uri_scheme_request_get_http_body(request));
     if (!stream) return body;
-    body.resize(readLimit);
-    gsize read = 0;
-    if (!g_input_stream_read_all(stream.get(), body.data(), body.size(), &read, nullptr, nullptr)) read = 0;
-    body.resize(read);
+    char piece[4096];
+    while (body.size() < readLimit) {
+        gsize read = 0;
+        const gsize wanted = std::min(sizeof piece, readLimit - body.size());
+        if (!g_input_stream_read_all(stream.get(), piece, wanted, &read, nullptr, nullptr)) return {};
+        body.append(piece, read);
+        if (read < wanted) break;
+    }
     return body;
 }
 
